@@ -1,0 +1,183 @@
+// Files of the host API: Filename (a path), BaseFile (reading and writing bytes),
+// BrowseFiles (listing a folder) and GeFExist. The stand-in works on the real file system.
+#pragma once
+
+#include "c4d_core.h"
+
+// A path. Joining with + puts one "/" between folder and name (none when the folder already
+// ends in "/" or is empty); an absolute right-hand side replaces the folder.
+class Filename
+{
+public:
+	Filename() = default;
+	Filename(const Char* path) : _path(path) {}  // NOLINT: implicit as in the host
+	Filename(const maxon::String& path) : _path(path) {}  // NOLINT
+
+	Bool IsPopulated() const { return _path.IsPopulated(); }
+	Bool IsEmpty() const { return _path.IsEmpty(); }
+	maxon::String GetString() const { return _path; }
+	void SetString(const maxon::String& path) { _path = path; }
+
+	// Folder part (everything before the last "/"; empty for a bare name).
+	Filename GetDirectory() const;
+	void SetDirectory(const Filename& directory);
+	// Last component.
+	Filename GetFile() const;
+	void SetFile(const Filename& file);
+	maxon::String GetFileString() const;
+
+	// Suffix: the text after the last "." of the last component, without the dot; empty when
+	// the last component has no "." (or only a leading one, as in ".hidden").
+	maxon::String GetSuffix() const;
+	void SetSuffix(const maxon::String& suffix);
+	// Compares the suffix without regard to letter case (ASCII and Latin-1), as the host does
+	// on Windows: "x.IBL" has the suffix "ibl".
+	Bool CheckSuffix(const maxon::String& suffix) const;
+	void ClearSuffix();
+
+	friend Filename operator+(const Filename& folder, const Filename& name);
+	Filename& operator+=(const Filename& name) { return *this = *this + name; }
+	friend Bool operator==(const Filename& a, const Filename& b) { return a._path == b._path; }
+	friend Bool operator!=(const Filename& a, const Filename& b) { return a._path != b._path; }
+
+	// The path as the operating system takes it (UTF-8).
+	std::string GetSystemPath() const { return _path.GetUtf8(); }
+
+private:
+	maxon::String _path;
+};
+
+// True when the path exists; with isDirectory, true only for a folder.
+Bool GeFExist(const Filename& name, Bool isDirectory = false);
+
+enum class FILEOPEN
+{
+	APPEND,
+	READ,
+	WRITE,
+	READWRITE,
+	READ_NOCACHE,
+	SHAREDREAD,
+	SHAREDWRITE
+};
+enum class FILEDIALOG
+{
+	NONE,
+	ANY,
+	IGNOREOPEN
+};
+enum class BYTEORDER
+{
+	V_MOTOROLA,
+	V_INTEL
+};
+enum class FILEERROR
+{
+	NONE,
+	OPEN,
+	CLOSE,
+	READ,
+	WRITE,
+	SEEK,
+	INVALID,
+	OUTOFMEMORY,
+	USERBREAK,
+	WRONG_VALUE,
+	UNEXPECTED_VALUE,
+	HANDLE
+};
+enum class FILESEEK
+{
+	START,
+	RELATIVE_
+};
+
+constexpr Int32 MACTYPE_CINEMA = 0x43344443;     // 'C4DC'
+constexpr Int32 MACCREATOR_CINEMA = 0x43344431;  // 'C4D1'
+
+// A file handle. Made by Alloc (nullptr on failure, which the harness can force), released
+// by Free, which closes the file and clears the caller's pointer.
+class BaseFile
+{
+public:
+	static BaseFile* Alloc();
+	static void Free(BaseFile*& file);
+
+	// FILEDIALOG::ANY would let the host show an error box for a file that does not open;
+	// the stand-in shows none and only returns false.
+	Bool Open(const Filename& name, FILEOPEN mode = FILEOPEN::READ, FILEDIALOG errorDialog = FILEDIALOG::IGNOREOPEN,
+		BYTEORDER order = BYTEORDER::V_MOTOROLA, Int32 type = MACTYPE_CINEMA, Int32 creator = MACCREATOR_CINEMA);
+	Bool Close();
+	// Reads up to len bytes, returns how many were delivered. With justTry a short read is
+	// no error; without it a short read sets FILEERROR::READ.
+	Int ReadBytes(void* data, Int len, Bool justTry = false);
+	Int TryReadBytes(void* data, Int len) { return ReadBytes(data, len, true); }
+	Bool WriteBytes(const void* data, Int len);
+	Bool Seek(Int64 pos, FILESEEK mode = FILESEEK::RELATIVE_);
+	Int64 GetPosition();
+	Int64 GetLength();
+	FILEERROR GetError() const { return _error; }
+	void SetError(FILEERROR error) { _error = error; }
+
+	~BaseFile();
+
+private:
+	BaseFile() = default;
+	void* _handle = nullptr;  // FILE*
+	FILEERROR _error = FILEERROR::NONE;
+};
+
+constexpr Int32 BROWSEFILES_CALCSIZE = 1;
+constexpr Int32 BROWSEFILES_SUPPRESSCACHING = 2;
+
+// Lists the entries of one folder ("." and ".." left out). The stand-in returns the entries
+// in the byte order of their names, so that a listing is the same on every machine.
+class BrowseFiles
+{
+public:
+	static BrowseFiles* Alloc();
+	static void Free(BrowseFiles*& browser);
+
+	void Init(const Filename& directory, Int32 flags);
+	// Advances to the next entry; false when there is none (also for a folder that cannot be listed).
+	Bool GetNext();
+	Filename GetFilename() const;  // the entry's name without its folder
+	Bool IsDir() const;
+	Bool IsHidden() const;
+	Bool IsReadOnly() const;
+	Int64 GetSize() const;
+
+	~BrowseFiles();
+
+private:
+	BrowseFiles() = default;
+	struct Entry;
+	Entry* _entries = nullptr;
+	Int _entryCount = 0;
+	Int _position = -1;
+	Filename _directory;
+};
+
+// Scoped allocation as in the host: test against nullptr after construction.
+template <typename T>
+class AutoAlloc
+{
+public:
+	AutoAlloc() : _ptr(T::Alloc()) {}
+	~AutoAlloc() { T::Free(_ptr); }
+	AutoAlloc(const AutoAlloc&) = delete;
+	AutoAlloc& operator=(const AutoAlloc&) = delete;
+	T* Get() const { return _ptr; }
+	T* operator->() const { return _ptr; }
+	T& operator*() const { return *_ptr; }
+	operator T*() const { return _ptr; }  // NOLINT
+	T* Release()
+	{
+		T* p = _ptr;
+		_ptr = nullptr;
+		return p;
+	}
+
+private:
+	T* _ptr;
+};

@@ -1,0 +1,93 @@
+// The harness: what tests and velkin-host need of the stand-in beyond the host API.
+// Module code never includes this header.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+
+namespace hosttest
+{
+// ---- console -------------------------------------------------------------------------------
+
+struct ConsoleLine
+{
+	std::string text;  // UTF-8
+	std::string file;  // source file of an ApplicationOutput line, empty for GePrint
+	int line = 0;
+	bool fromLogger = false;  // ApplicationOutput (default logger) rather than GePrint
+	maxon::TARGETAUDIENCE audience = maxon::TARGETAUDIENCE::ALL;
+	maxon::WRITEMETA meta = maxon::WRITEMETA::DEFAULT;
+};
+
+const std::vector<ConsoleLine>& ConsoleLines();
+std::vector<std::string> ConsoleTexts();
+void ClearConsole();
+// Echo every console line to standard output as it is written (velkin-host does).
+void SetConsoleEcho(bool echo);
+
+// ---- fault injection -----------------------------------------------------------------------
+
+enum class FaultKind
+{
+	Memory,       // DefaultAllocator::Alloc / AllocClear / Realloc, NewMem, NewObj
+	BaseFile,     // BaseFile::Alloc
+	BrowseFiles,  // BrowseFiles::Alloc
+	BaseObject,
+	BaseTag,
+	Material,
+	Shader,
+	BaseBitmap,
+	BaseSelect,
+	VideoPost,
+	Document,
+	Count
+};
+
+// The next `count` allocations of `kind` fail, after `skip` that succeed.
+void FailNext(FaultKind kind, int count = 1, int skip = 0);
+void ClearFaults();
+// Called by the stand-in at each allocation of that kind: true when this one must fail.
+bool ShouldFail(FaultKind kind);
+// Allocations of that kind made (and failed) since the last reset.
+int AllocationCount(FaultKind kind);
+
+// ---- memory accounting ---------------------------------------------------------------------
+
+// Host memory blocks still allocated (a leak check for module code).
+long long LiveMemoryBlocks();
+long long LiveMemoryBytes();
+
+// ---- preferences ---------------------------------------------------------------------------
+
+// The file that keeps the world plug-in data across restarts of the host. Setting it loads
+// what the file holds (an absent or unreadable file gives empty preferences). Empty path: the
+// preferences live in memory only.
+void SetPreferencesFile(const std::string& path);
+// Writes the preferences file (SetWorldPluginData does so too).
+bool SavePreferences();
+// Forgets every world plug-in container (in memory only).
+void ClearPreferences();
+// JSON text of every stored container.
+std::string PreferencesJson();
+
+// ---- text ----------------------------------------------------------------------------------
+
+inline std::string Utf8(const maxon::String& s) { return s.GetUtf8(); }
+
+// ---- reset ---------------------------------------------------------------------------------
+
+// Resets the stand-in between tests: console, faults, preferences (in memory).
+void ResetHost();
+
+// Scoped guard: resets the stand-in when made and when it goes.
+class HostGuard
+{
+public:
+	HostGuard() { ResetHost(); }
+	~HostGuard() { ResetHost(); }
+	HostGuard(const HostGuard&) = delete;
+	HostGuard& operator=(const HostGuard&) = delete;
+};
+}  // namespace hosttest
