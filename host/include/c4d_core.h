@@ -72,11 +72,13 @@ public:
 	Bool FindFirst(Utf32Char ch, Int* pos, Int start = 0) const;
 	Bool FindLast(const String& str, Int* pos, Int start = -1) const;
 
-	// Copy of count characters from start (count -1: to the end). Out-of-range parts are clipped.
+	// Copy of count characters from start (count -1: to the end). Out-of-range parts are clipped:
+	// the range [start, start + count) is cut to the text, so SubStr(-2, 5) gives 3 characters.
 	String SubStr(Int start, Int count = -1) const;
 	String Left(Int count) const { return SubStr(0, count); }
 	String Right(Int count) const;
-	// Removes count characters at start, in place; out-of-range parts are clipped.
+	// Removes count characters at start, in place; out-of-range parts are clipped as in SubStr,
+	// count -1 removes to the end and any other negative count removes nothing.
 	String& Delete(Int start, Int count);
 	String& Insert(Int position, const String& str);
 
@@ -84,15 +86,19 @@ public:
 	String ToLower() const;
 	String ToUpper() const;
 
-	// Number conversion, decided once for the whole stand-in:
-	// - leading blanks and tabs are skipped, then the longest prefix that forms a decimal
-	//   number is converted: an optional sign, digits with an optional point and fraction,
-	//   and for ParseToFloat an optional exponent ("1.5e3"). Hexadecimal, "inf" and "nan"
-	//   are not numbers.
+	// Number conversion, decided once for the whole stand-in (independent of the C locale):
+	// - leading blanks and tabs are skipped (no other white space), then the longest prefix
+	//   that forms a decimal number is converted. For ParseToFloat and ToFloat that is an
+	//   optional sign, digits with an optional point and fraction (".5" and "5." count), and an
+	//   optional exponent ("1.5e3"); for ToInt32 and ToInt64 an optional sign and digits.
+	//   Hexadecimal, "inf" and "nan" are not numbers.
 	// - text with no such prefix (an empty text included) gives 0; a prefix followed by other
 	//   characters than blanks and tabs gives the prefix's value ("12abc" gives 12, "3.9" gives
-	//   3 for ToInt32). Both set *error to a non-zero value / true.
-	// - a value outside the type's range gives 0 and sets the error.
+	//   3 for ToInt32). Both set *error to a non-zero value / true; trailing blanks and tabs
+	//   alone are no error.
+	// - a value outside the type's range (overflow, and underflow for floats) gives 0 and sets
+	//   the error.
+	// - ParseToFloat ignores unit and angletype; a base other than 10 gives 0 and the error.
 	// The module passes no error pointer and uses the result as it comes.
 	Float ParseToFloat(Int* error = nullptr, Int unit = 0, Int angletype = 0, Int base = 10) const;
 	Int32 ToInt32(Bool* error = nullptr) const;
@@ -118,7 +124,10 @@ public:
 	friend Bool operator!=(const String& a, const String& b) { return a._text != b._text; }
 	friend Bool operator<(const String& a, const String& b) { return a._text < b._text; }
 
-	// UTF-8 out. GetCStringCopy allocates with NewMem; release with DeleteMem.
+	// Bytes out (XBIT writes "?" for a character above 255). GetCStringCopy allocates with
+	// NewMem (nullptr when that fails); release with DeleteMem. GetCString writes the whole
+	// characters that fit in bufferSize - 1 bytes and a NUL, and returns the bytes written
+	// without the NUL.
 	Char* GetCStringCopy(STRINGENCODING encoding = STRINGENCODING::UTF8) const;
 	Int GetCString(Char* buffer, Int bufferSize, STRINGENCODING encoding = STRINGENCODING::UTF8) const;
 
@@ -335,12 +344,14 @@ public:
 	T& operator[](Int i) { return _data[i]; }
 	const T& operator[](Int i) const { return _data[i]; }
 	T* GetFirst() { return _data; }
+	const T* GetFirst() const { return _data; }
+	T* GetLast() { return _count > 0 ? _data + _count - 1 : nullptr; }
 	T* begin() { return _data; }
 	T* end() { return _data + _count; }
 	const T* begin() const { return _data; }
 	const T* end() const { return _data + _count; }
 
-	// Makes room for `increment` more elements by the growth rule.
+	// Makes room for `capacity` elements in all; growing follows the growth rule.
 	Result<void> EnsureCapacity(Int capacity)
 	{
 		if (capacity <= _capacity)
@@ -365,6 +376,35 @@ public:
 		T* slot = new (_data + _count) T(std::move(value));
 		++_count;
 		return slot;
+	}
+	// Inserts value at position (0..count), moving the later elements up.
+	Result<T*> Insert(Int position, T value)
+	{
+		if (position < 0 || position > _count)
+			return IllegalArgumentError(MAXON_SOURCE_LOCATION, "position outside the array"_s);
+		Result<T*> slot = Append(std::move(value));
+		if (slot == FAILED)
+			return slot;
+		for (Int i = _count - 1; i > position; --i)
+			std::swap(_data[i], _data[i - 1]);
+		return _data + position;
+	}
+	// Replaces the elements with copies of src's; on failure the array is left unchanged.
+	Result<void> CopyFrom(const BaseArray& src)
+	{
+		if (this == &src)
+			return OK;
+		BaseArray copy;
+		if (src._count > 0)
+		{
+			Result<void> grown = copy.Reallocate(src._count);
+			if (grown == FAILED)
+				return grown;
+			for (const T& item : src)
+				new (copy._data + copy._count++) T(item);
+		}
+		*this = std::move(copy);
+		return OK;
 	}
 	Result<void> Resize(Int count)
 	{
@@ -408,6 +448,8 @@ public:
 private:
 	Result<void> Reallocate(Int capacity)
 	{
+		if (capacity < _count || capacity > INT64_MAX / static_cast<Int>(sizeof(T)))
+			return OutOfMemoryError(MAXON_SOURCE_LOCATION);
 		T* fresh = nullptr;
 		if (capacity > 0)
 		{

@@ -47,7 +47,8 @@ private:
 	maxon::String _path;
 };
 
-// True when the path exists; with isDirectory, true only for a folder.
+// isDirectory false: true when the path is an existing file (not a folder); true: when it is an
+// existing folder.
 Bool GeFExist(const Filename& name, Bool isDirectory = false);
 
 enum class FILEOPEN

@@ -1,0 +1,131 @@
+// The console: ApplicationOutput (through the default logger) and GePrint lines are kept in
+// order for the harness and, when echo is on, printed to standard output as they are written.
+#include <cstdio>
+#include <mutex>
+
+#include "hosttest/harness.h"
+
+namespace
+{
+std::mutex g_consoleMutex;
+std::vector<hosttest::ConsoleLine> g_console;
+bool g_echo = false;
+
+void AddLine(hosttest::ConsoleLine line)
+{
+	std::lock_guard lock(g_consoleMutex);
+	if (g_echo)
+	{
+		std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+		std::fputc('\n', stdout);
+		std::fflush(stdout);
+	}
+	g_console.push_back(std::move(line));
+}
+}  // namespace
+
+namespace maxon
+{
+void WriteToDefaultLogger(TARGETAUDIENCE audience, WRITEMETA meta, const String& text, SourceLocation where)
+{
+	hosttest::ConsoleLine line;
+	line.text = text.GetUtf8();
+	line.file = where.file != nullptr ? where.file : "";
+	line.line = where.line;
+	line.fromLogger = true;
+	line.audience = audience;
+	line.meta = meta;
+	AddLine(std::move(line));
+}
+
+namespace details
+{
+void AppendFormatArg(String& out, const String& v)
+{
+	out += v;
+}
+void AppendFormatArg(String& out, const Char* v)
+{
+	out += String(v);
+}
+void AppendFormatArg(String& out, Int32 v)
+{
+	out += String::IntToString(v);
+}
+void AppendFormatArg(String& out, Int64 v)
+{
+	out += String::IntToString(v);
+}
+void AppendFormatArg(String& out, UInt32 v)
+{
+	out += String::IntToString(static_cast<Int64>(v));
+}
+void AppendFormatArg(String& out, UInt64 v)
+{
+	out += String(std::to_string(v).c_str());
+}
+void AppendFormatArg(String& out, Float64 v)
+{
+	out += String::FloatToString(v);
+}
+void AppendFormatArg(String& out, Bool v)
+{
+	out += v ? "true"_s : "false"_s;
+}
+void AppendFormatArg(String& out, const Vector64& v)
+{
+	out += FormatString("(@,@,@)"_s, v.x, v.y, v.z);
+}
+
+String FormatStep(const String& format, Int& from)
+{
+	Int at = -1;
+	if (!format.FindFirst(U'@', &at, from))
+	{
+		String rest = format.SubStr(from);
+		from = -1;
+		return rest;
+	}
+	String piece = format.SubStr(from, at - from);
+	from = at + 1;
+	return piece;
+}
+}  // namespace details
+}  // namespace maxon
+
+void GePrint(const maxon::String& text)
+{
+	hosttest::ConsoleLine line;
+	line.text = text.GetUtf8();
+	AddLine(std::move(line));
+}
+
+namespace hosttest
+{
+const std::vector<ConsoleLine>& ConsoleLines()
+{
+	return g_console;
+}
+
+std::vector<std::string> ConsoleTexts()
+{
+	std::lock_guard lock(g_consoleMutex);
+	std::vector<std::string> texts;
+	texts.reserve(g_console.size());
+	for (const ConsoleLine& line : g_console)
+		texts.push_back(line.text);
+	return texts;
+}
+
+void ClearConsole()
+{
+	std::lock_guard lock(g_consoleMutex);
+	g_console.clear();
+}
+
+void SetConsoleEcho(bool echo)
+{
+	std::lock_guard lock(g_consoleMutex);
+	g_echo = echo;
+}
+}  // namespace hosttest

@@ -1,0 +1,376 @@
+// Filename, GeFExist, BaseFile and BrowseFiles on the real file system. Paths are "/"-separated
+// UTF-8 text; files are read and written through stdio.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "hosttest/harness.h"
+
+namespace
+{
+const maxon::String kSlash("/");
+
+// Index of the "/" that separates folder and last component, -1 for a bare name. Trailing
+// slashes (other than a lone root) are not a component of their own.
+Int LastSeparator(const maxon::String& path, Int& end)
+{
+	end = path.GetLength();
+	while (end > 1 && path[end - 1] == U'/')
+		--end;
+	for (Int i = end - 1; i >= 0; --i)
+		if (path[i] == U'/')
+			return i;
+	return -1;
+}
+
+// Index of the suffix dot in the last component, -1 when there is none (a leading dot of a
+// name such as ".hidden" is not a suffix dot).
+Int SuffixDot(const maxon::String& path, Int& end)
+{
+	const Int sep = LastSeparator(path, end);
+	for (Int i = end - 1; i > sep + 1; --i)
+		if (path[i] == U'.')
+			return i;
+	return -1;
+}
+
+bool StatPath(const Filename& name, struct stat& st)
+{
+	if (name.IsEmpty())
+		return false;
+	return ::stat(name.GetSystemPath().c_str(), &st) == 0;
+}
+}  // namespace
+
+// ---- Filename ----------------------------------------------------------------------------------
+
+Filename Filename::GetDirectory() const
+{
+	Int end = 0;
+	const Int sep = LastSeparator(_path, end);
+	if (sep < 0)
+		return Filename();
+	if (sep == 0)
+		return Filename(kSlash);
+	return Filename(_path.SubStr(0, sep));
+}
+
+void Filename::SetDirectory(const Filename& directory)
+{
+	*this = directory + GetFile();
+}
+
+Filename Filename::GetFile() const
+{
+	Int end = 0;
+	const Int sep = LastSeparator(_path, end);
+	if (end == 1 && _path[0] == U'/')
+		return Filename();
+	return Filename(_path.SubStr(sep + 1, end - sep - 1));
+}
+
+void Filename::SetFile(const Filename& file)
+{
+	*this = GetDirectory() + file;
+}
+
+maxon::String Filename::GetFileString() const
+{
+	return GetFile().GetString();
+}
+
+maxon::String Filename::GetSuffix() const
+{
+	Int end = 0;
+	const Int dot = SuffixDot(_path, end);
+	if (dot < 0)
+		return maxon::String();
+	return _path.SubStr(dot + 1, end - dot - 1);
+}
+
+void Filename::SetSuffix(const maxon::String& suffix)
+{
+	ClearSuffix();
+	if (suffix.IsPopulated())
+		_path += "."_s + suffix;
+}
+
+Bool Filename::CheckSuffix(const maxon::String& suffix) const
+{
+	return GetSuffix().ToLower() == suffix.ToLower();
+}
+
+void Filename::ClearSuffix()
+{
+	Int end = 0;
+	const Int dot = SuffixDot(_path, end);
+	if (dot >= 0)
+		_path.Delete(dot, end - dot);
+}
+
+Filename operator+(const Filename& folder, const Filename& name)
+{
+	if (name.IsEmpty())
+		return folder;
+	if (folder.IsEmpty() || name._path[0] == U'/')
+		return name;
+	if (folder._path[folder._path.GetLength() - 1] == U'/')
+		return Filename(folder._path + name._path);
+	return Filename(folder._path + kSlash + name._path);
+}
+
+Bool GeFExist(const Filename& name, Bool isDirectory)
+{
+	struct stat st{};
+	if (!StatPath(name, st))
+		return false;
+	return isDirectory ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
+}
+
+// ---- BaseFile ----------------------------------------------------------------------------------
+
+BaseFile* BaseFile::Alloc()
+{
+	if (hosttest::ShouldFail(hosttest::FaultKind::BaseFile))
+		return nullptr;
+	return new (std::nothrow) BaseFile();
+}
+
+void BaseFile::Free(BaseFile*& file)
+{
+	delete file;
+	file = nullptr;
+}
+
+BaseFile::~BaseFile()
+{
+	Close();
+}
+
+Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialog*/, BYTEORDER /*order*/,
+	Int32 /*type*/, Int32 /*creator*/)
+{
+	if (_handle != nullptr)
+		Close();
+	_error = FILEERROR::NONE;
+	const std::string path = name.GetSystemPath();
+	struct stat st{};
+	if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+	{
+		_error = FILEERROR::OPEN;
+		return false;
+	}
+	FILE* f = nullptr;
+	switch (mode)
+	{
+		case FILEOPEN::READ:
+		case FILEOPEN::READ_NOCACHE:
+		case FILEOPEN::SHAREDREAD:
+			f = std::fopen(path.c_str(), "rb");
+			break;
+		case FILEOPEN::WRITE:
+		case FILEOPEN::SHAREDWRITE:
+			f = std::fopen(path.c_str(), "wb");
+			break;
+		case FILEOPEN::APPEND:
+			f = std::fopen(path.c_str(), "ab");
+			break;
+		case FILEOPEN::READWRITE:
+			f = std::fopen(path.c_str(), "r+b");
+			if (f == nullptr && errno == ENOENT)
+				f = std::fopen(path.c_str(), "w+b");
+			break;
+	}
+	if (f == nullptr)
+	{
+		_error = FILEERROR::OPEN;
+		return false;
+	}
+	_handle = f;
+	return true;
+}
+
+Bool BaseFile::Close()
+{
+	if (_handle == nullptr)
+		return false;
+	const bool ok = std::fclose(static_cast<FILE*>(_handle)) == 0;
+	_handle = nullptr;
+	if (!ok)
+		_error = FILEERROR::CLOSE;
+	return ok;
+}
+
+Int BaseFile::ReadBytes(void* data, Int len, Bool justTry)
+{
+	if (_handle == nullptr)
+	{
+		_error = FILEERROR::HANDLE;
+		return 0;
+	}
+	if (data == nullptr || len <= 0)
+		return 0;
+	const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle));
+	if (static_cast<Int>(got) < len && !justTry)
+		_error = FILEERROR::READ;
+	return static_cast<Int>(got);
+}
+
+Bool BaseFile::WriteBytes(const void* data, Int len)
+{
+	if (_handle == nullptr)
+	{
+		_error = FILEERROR::HANDLE;
+		return false;
+	}
+	if (len <= 0)
+		return true;
+	if (data == nullptr || std::fwrite(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle)) != static_cast<std::size_t>(len))
+	{
+		_error = FILEERROR::WRITE;
+		return false;
+	}
+	return true;
+}
+
+Bool BaseFile::Seek(Int64 pos, FILESEEK mode)
+{
+	if (_handle == nullptr)
+	{
+		_error = FILEERROR::HANDLE;
+		return false;
+	}
+	if (std::fseek(static_cast<FILE*>(_handle), static_cast<long>(pos), mode == FILESEEK::START ? SEEK_SET : SEEK_CUR) != 0)
+	{
+		_error = FILEERROR::SEEK;
+		return false;
+	}
+	return true;
+}
+
+Int64 BaseFile::GetPosition()
+{
+	if (_handle == nullptr)
+		return 0;
+	return std::ftell(static_cast<FILE*>(_handle));
+}
+
+Int64 BaseFile::GetLength()
+{
+	if (_handle == nullptr)
+		return 0;
+	FILE* f = static_cast<FILE*>(_handle);
+	std::fflush(f);
+	struct stat st{};
+	if (::fstat(::fileno(f), &st) != 0)
+		return 0;
+	return static_cast<Int64>(st.st_size);
+}
+
+// ---- BrowseFiles -------------------------------------------------------------------------------
+
+struct BrowseFiles::Entry
+{
+	std::string name;  // bytes as the file system gives them
+	bool isDir = false;
+	bool readOnly = false;
+	Int64 size = 0;
+};
+
+BrowseFiles* BrowseFiles::Alloc()
+{
+	if (hosttest::ShouldFail(hosttest::FaultKind::BrowseFiles))
+		return nullptr;
+	return new (std::nothrow) BrowseFiles();
+}
+
+void BrowseFiles::Free(BrowseFiles*& browser)
+{
+	delete browser;
+	browser = nullptr;
+}
+
+BrowseFiles::~BrowseFiles()
+{
+	delete[] _entries;
+}
+
+void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
+{
+	delete[] _entries;
+	_entries = nullptr;
+	_entryCount = 0;
+	_position = -1;
+	_directory = directory;
+
+	std::vector<Entry> found;
+	std::error_code ec;
+	const std::filesystem::path folder(directory.GetSystemPath());
+	if (directory.IsEmpty() || !std::filesystem::is_directory(folder, ec))
+		return;
+	for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+	{
+		Entry entry;
+		entry.name = it->path().filename().string();
+		struct stat st{};
+		if (::stat(it->path().c_str(), &st) == 0)
+		{
+			entry.isDir = S_ISDIR(st.st_mode);
+			entry.size = entry.isDir ? 0 : static_cast<Int64>(st.st_size);
+		}
+		entry.readOnly = ::access(it->path().c_str(), W_OK) != 0;
+		found.push_back(std::move(entry));
+	}
+	std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+	if (found.empty())
+		return;
+	_entries = new Entry[found.size()];
+	std::move(found.begin(), found.end(), _entries);
+	_entryCount = static_cast<Int>(found.size());
+}
+
+Bool BrowseFiles::GetNext()
+{
+	if (_position + 1 >= _entryCount)
+	{
+		_position = _entryCount;
+		return false;
+	}
+	++_position;
+	return true;
+}
+
+Filename BrowseFiles::GetFilename() const
+{
+	if (_position < 0 || _position >= _entryCount)
+		return Filename();
+	const std::string& name = _entries[_position].name;
+	return Filename(maxon::String(name.data(), static_cast<Int>(name.size())));
+}
+
+Bool BrowseFiles::IsDir() const
+{
+	return _position >= 0 && _position < _entryCount && _entries[_position].isDir;
+}
+
+Bool BrowseFiles::IsHidden() const
+{
+	return _position >= 0 && _position < _entryCount && _entries[_position].name.starts_with('.');
+}
+
+Bool BrowseFiles::IsReadOnly() const
+{
+	return _position >= 0 && _position < _entryCount && _entries[_position].readOnly;
+}
+
+Int64 BrowseFiles::GetSize() const
+{
+	return _position >= 0 && _position < _entryCount ? _entries[_position].size : 0;
+}

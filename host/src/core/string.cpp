@@ -1,0 +1,501 @@
+// maxon::String of the stand-in: decoding of byte text, searching, cutting, case mapping and the
+// number conversions whose treatment of odd text c4d_core.h fixes for the whole host.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "c4d_core.h"
+
+namespace maxon
+{
+namespace
+{
+constexpr Utf32Char kReplacement = 0xFFFD;
+
+// Length of the valid UTF-8 sequence at p (at most `avail` bytes), 0 when it is not valid.
+int ValidUtf8Length(const unsigned char* p, Int avail, Utf32Char& out)
+{
+	const unsigned char b = p[0];
+	int len = 0;
+	Utf32Char cp = 0;
+	Utf32Char min = 0;
+	if (b >= 0xC2 && b <= 0xDF)
+	{
+		len = 2;
+		cp = b & 0x1F;
+		min = 0x80;
+	}
+	else if (b >= 0xE0 && b <= 0xEF)
+	{
+		len = 3;
+		cp = b & 0x0F;
+		min = 0x800;
+	}
+	else if (b >= 0xF0 && b <= 0xF4)
+	{
+		len = 4;
+		cp = b & 0x07;
+		min = 0x10000;
+	}
+	else
+		return 0;
+	if (avail < len)
+		return 0;
+	for (int i = 1; i < len; ++i)
+	{
+		if ((p[i] & 0xC0) != 0x80)
+			return 0;
+		cp = (cp << 6) | (p[i] & 0x3F);
+	}
+	if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+		return 0;
+	out = cp;
+	return len;
+}
+
+void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING encoding)
+{
+	if (bytes == nullptr)
+		return;
+	if (length < 0)
+		length = static_cast<Int>(std::strlen(bytes));
+	const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+	out.reserve(out.size() + static_cast<std::size_t>(length));
+	for (Int i = 0; i < length;)
+	{
+		const unsigned char b = p[i];
+		if (b == 0)
+		{
+			++i;
+			continue;
+		}
+		if (b < 0x80 || encoding == STRINGENCODING::XBIT)
+		{
+			out.push_back(b);
+			++i;
+			continue;
+		}
+		Utf32Char cp = 0;
+		const int len = ValidUtf8Length(p + i, length - i, cp);
+		if (len == 0)
+		{
+			out.push_back(b);  // Latin-1 fallback, one byte at a time
+			++i;
+		}
+		else
+		{
+			out.push_back(cp);
+			i += len;
+		}
+	}
+}
+
+void EncodeUtf8(std::string& out, Utf32Char c)
+{
+	if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+		c = kReplacement;
+	if (c < 0x80)
+		out.push_back(static_cast<char>(c));
+	else if (c < 0x800)
+	{
+		out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+		out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+	}
+	else if (c < 0x10000)
+	{
+		out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+		out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+		out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+	}
+	else
+	{
+		out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+		out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+		out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+		out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+	}
+}
+
+std::string Encode(const std::u32string& text, STRINGENCODING encoding)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (Utf32Char c : text)
+	{
+		if (encoding == STRINGENCODING::XBIT)
+			out.push_back(static_cast<char>(c <= 0xFF ? c : U'?'));
+		else
+			EncodeUtf8(out, c);
+	}
+	return out;
+}
+
+// Clips [start, start + count) to [0, length]; count -1 means "to the end".
+void ClipRange(Int length, Int& start, Int& count)
+{
+	Int end = count == -1 ? length : (count < 0 ? start : start + count);
+	start = std::clamp<Int>(start, 0, length);
+	end = std::clamp<Int>(end, start, length);
+	count = end - start;
+}
+
+Utf32Char LowerChar(Utf32Char c)
+{
+	if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+		return c + 0x20;
+	return c;
+}
+
+Utf32Char UpperChar(Utf32Char c)
+{
+	if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+		return c - 0x20;
+	return c;
+}
+
+// The number text of a conversion: the prefix after leading blanks and tabs, in ASCII, and
+// whether anything other than blanks and tabs follows it.
+struct NumberText
+{
+	std::string digits;  // sign (without '+'), digits, point, fraction, exponent
+	bool found = false;
+	bool trailing = false;
+};
+
+NumberText ScanNumber(const std::u32string& s, bool allowFraction)
+{
+	NumberText r;
+	std::size_t i = 0;
+	const std::size_t n = s.size();
+	auto isDigit = [&](std::size_t k) { return k < n && s[k] >= U'0' && s[k] <= U'9'; };
+	while (i < n && (s[i] == U' ' || s[i] == U'\t'))
+		++i;
+	std::size_t j = i;
+	if (j < n && (s[j] == U'+' || s[j] == U'-'))
+	{
+		if (s[j] == U'-')
+			r.digits.push_back('-');
+		++j;
+	}
+	std::size_t mantissaDigits = 0;
+	while (isDigit(j))
+	{
+		r.digits.push_back(static_cast<char>(s[j++]));
+		++mantissaDigits;
+	}
+	if (allowFraction && j < n && s[j] == U'.')
+	{
+		std::size_t k = j + 1;
+		std::string fraction;
+		while (isDigit(k))
+			fraction.push_back(static_cast<char>(s[k++]));
+		if (mantissaDigits > 0 || !fraction.empty())
+		{
+			r.digits += '.';
+			r.digits += fraction;
+			mantissaDigits += fraction.size();
+			j = k;
+		}
+	}
+	if (mantissaDigits == 0)
+	{
+		r.digits.clear();
+		r.trailing = i < n;
+		return r;
+	}
+	r.found = true;
+	if (allowFraction && j < n && (s[j] == U'e' || s[j] == U'E'))
+	{
+		std::size_t k = j + 1;
+		std::string exponent = "e";
+		if (k < n && (s[k] == U'+' || s[k] == U'-'))
+			exponent.push_back(static_cast<char>(s[k++]));
+		if (isDigit(k))
+		{
+			while (isDigit(k))
+				exponent.push_back(static_cast<char>(s[k++]));
+			r.digits += exponent;
+			j = k;
+		}
+	}
+	while (j < n && (s[j] == U' ' || s[j] == U'\t'))
+		++j;
+	r.trailing = j < n;
+	return r;
+}
+
+template <typename I>
+I ToInteger(const std::u32string& text, Bool* error)
+{
+	const NumberText num = ScanNumber(text, false);
+	I value = 0;
+	bool bad = !num.found || num.trailing;
+	if (num.found)
+	{
+		const char* first = num.digits.data();
+		const auto res = std::from_chars(first, first + num.digits.size(), value);
+		if (res.ec != std::errc())
+		{
+			value = 0;
+			bad = true;
+		}
+	}
+	if (error != nullptr)
+		*error = bad;
+	return value;
+}
+
+Float ToFloating(const std::u32string& text, bool& bad)
+{
+	const NumberText num = ScanNumber(text, true);
+	Float value = 0.0;
+	bad = !num.found || num.trailing;
+	if (num.found)
+	{
+		const char* first = num.digits.data();
+		const auto res = std::from_chars(first, first + num.digits.size(), value, std::chars_format::general);
+		if (res.ec != std::errc())
+		{
+			value = 0.0;
+			bad = true;
+		}
+	}
+	return value;
+}
+}  // namespace
+
+String::String(const Char* utf8)
+{
+	Decode(_text, utf8, -1, STRINGENCODING::UTF8);
+}
+
+String::String(const Char* bytes, Int length, STRINGENCODING encoding)
+{
+	Decode(_text, bytes, length, encoding);
+}
+
+String& String::SetCString(const Char* bytes, Int length, STRINGENCODING encoding)
+{
+	_text.clear();
+	Decode(_text, bytes, length, encoding);
+	return *this;
+}
+
+String& String::AppendCString(const Char* bytes, Int length, STRINGENCODING encoding)
+{
+	Decode(_text, bytes, length, encoding);
+	return *this;
+}
+
+Utf32Char String::operator[](Int index) const
+{
+	if (index < 0 || index >= GetLength())
+		return 0;
+	return _text[static_cast<std::size_t>(index)];
+}
+
+Bool String::FindFirst(const String& str, Int* pos, Int start) const
+{
+	if (pos != nullptr)
+		*pos = -1;
+	if (str.IsEmpty() || start < 0 || start >= GetLength())
+		return false;
+	const std::size_t at = _text.find(str._text, static_cast<std::size_t>(start));
+	if (at == std::u32string::npos)
+		return false;
+	if (pos != nullptr)
+		*pos = static_cast<Int>(at);
+	return true;
+}
+
+Bool String::FindFirst(Utf32Char ch, Int* pos, Int start) const
+{
+	return FindFirst(String() += ch, pos, start);
+}
+
+Bool String::FindLast(const String& str, Int* pos, Int start) const
+{
+	if (pos != nullptr)
+		*pos = -1;
+	if (str.IsEmpty() || IsEmpty() || start < -1 || start >= GetLength())
+		return false;
+	const std::size_t from = start == -1 ? std::u32string::npos : static_cast<std::size_t>(start);
+	const std::size_t at = _text.rfind(str._text, from);
+	if (at == std::u32string::npos)
+		return false;
+	if (pos != nullptr)
+		*pos = static_cast<Int>(at);
+	return true;
+}
+
+String String::SubStr(Int start, Int count) const
+{
+	ClipRange(GetLength(), start, count);
+	String out;
+	out._text = _text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+	return out;
+}
+
+String String::Right(Int count) const
+{
+	if (count <= 0)
+		return String();
+	return SubStr(std::max<Int>(0, GetLength() - count));
+}
+
+String& String::Delete(Int start, Int count)
+{
+	if (count < -1)
+		return *this;
+	ClipRange(GetLength(), start, count);
+	_text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+	return *this;
+}
+
+String& String::Insert(Int position, const String& str)
+{
+	position = std::clamp<Int>(position, 0, GetLength());
+	_text.insert(static_cast<std::size_t>(position), str._text);
+	return *this;
+}
+
+String String::ToLower() const
+{
+	String out(*this);
+	for (Utf32Char& c : out._text)
+		c = LowerChar(c);
+	return out;
+}
+
+String String::ToUpper() const
+{
+	String out(*this);
+	for (Utf32Char& c : out._text)
+		c = UpperChar(c);
+	return out;
+}
+
+Float String::ParseToFloat(Int* error, Int /*unit*/, Int /*angletype*/, Int base) const
+{
+	bool bad = false;
+	Float value = base == 10 ? ToFloating(_text, bad) : 0.0;
+	if (base != 10)
+		bad = true;
+	if (error != nullptr)
+		*error = bad ? 1 : 0;
+	return value;
+}
+
+Float String::ToFloat(Bool* error) const
+{
+	bool bad = false;
+	const Float value = ToFloating(_text, bad);
+	if (error != nullptr)
+		*error = bad;
+	return value;
+}
+
+Int32 String::ToInt32(Bool* error) const
+{
+	return ToInteger<Int32>(_text, error);
+}
+
+Int64 String::ToInt64(Bool* error) const
+{
+	return ToInteger<Int64>(_text, error);
+}
+
+String String::IntToString(Int32 value)
+{
+	return IntToString(static_cast<Int64>(value));
+}
+
+String String::IntToString(Int64 value)
+{
+	char buffer[32];
+	const auto res = std::to_chars(buffer, buffer + sizeof(buffer), value);
+	return String(buffer, res.ptr - buffer);
+}
+
+String String::FloatToString(Float value)
+{
+	char buffer[64];
+	const auto res = std::to_chars(buffer, buffer + sizeof(buffer), value);
+	return String(buffer, res.ptr - buffer);
+}
+
+String String::FloatToString(Float value, Int32 digitsAfterPoint)
+{
+	if (digitsAfterPoint < 0)
+		return FloatToString(value);
+	char buffer[400];
+	const auto res = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed,
+		std::min<Int32>(digitsAfterPoint, 40));
+	if (res.ec != std::errc())
+		return FloatToString(value);
+	return String(buffer, res.ptr - buffer);
+}
+
+Int32 String::ComparePart(const String& str, Int count, Int pos) const
+{
+	const String mine = SubStr(pos, count);
+	const String theirs = str.SubStr(0, count);
+	return mine.Compare(theirs);
+}
+
+Int32 String::Compare(const String& str) const
+{
+	const int c = _text.compare(str._text);
+	return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+String& String::operator+=(const String& str)
+{
+	_text += str._text;
+	return *this;
+}
+
+String& String::operator+=(Utf32Char ch)
+{
+	_text.push_back(ch);
+	return *this;
+}
+
+Char* String::GetCStringCopy(STRINGENCODING encoding) const
+{
+	const std::string bytes = Encode(_text, encoding);
+	Char* copy = static_cast<Char*>(DefaultAllocator::Alloc(static_cast<Int>(bytes.size()) + 1, MAXON_SOURCE_LOCATION));
+	if (copy == nullptr)
+		return nullptr;
+	std::memcpy(copy, bytes.c_str(), bytes.size() + 1);
+	return copy;
+}
+
+Int String::GetCString(Char* buffer, Int bufferSize, STRINGENCODING encoding) const
+{
+	if (buffer == nullptr || bufferSize <= 0)
+		return 0;
+	// Whole characters only: a multi-byte character that does not fit is left out.
+	std::string bytes;
+	for (Utf32Char c : _text)
+	{
+		std::string one;
+		if (encoding == STRINGENCODING::XBIT)
+			one.push_back(static_cast<char>(c <= 0xFF ? c : U'?'));
+		else
+			EncodeUtf8(one, c);
+		if (static_cast<Int>(bytes.size() + one.size()) > bufferSize - 1)
+			break;
+		bytes += one;
+	}
+	std::memcpy(buffer, bytes.data(), bytes.size());
+	buffer[bytes.size()] = '\0';
+	return static_cast<Int>(bytes.size());
+}
+
+std::string String::GetUtf8() const
+{
+	return Encode(_text, STRINGENCODING::UTF8);
+}
+}  // namespace maxon
