@@ -1,0 +1,416 @@
+// The manager class SIBLDialog and the records it works on: a set (Preset) with its lights and
+// Lightsmith cards, a collection, the two record lists and the module-wide list of loaded sets.
+//
+// Records and lists live on host memory, so that running out of it is a result the callers see
+// (a null slot, false or an error value) rather than an exception.
+#pragma once
+
+#include <new>
+#include <utility>
+
+#include "c4d.h"
+
+// ---- records ------------------------------------------------------------------------------------
+
+// One numbered Light section of a set file.
+struct PresetLight
+{
+	String lightname;
+	Vector lightcolor;
+	Float64 lightmulti = 0.0;
+	Float64 lightu = 0.0;
+	Float64 lightv = 0.0;
+};
+
+// One numbered Lightsmith section of a set file: a light card with its image, mask and scene files.
+struct LightsmithEntry
+{
+	String lsname;
+	String lsfile;
+	String lsmaskfile;
+	Float64 lswidth = 0.0;
+	Float64 lsheight = 0.0;
+	Float64 lsareawidth = 0.0;
+	Float64 lsareaheight = 0.0;
+	Vector lscolor;
+	Float64 lsmulti = 0.0;
+	String lsobjectfile;
+	String lsframefile;
+	Vector lsframecolor;
+	Float64 lsscale = 0.0;
+	Int32 lsshape = 0;  // 0 square, 1 circular
+};
+
+// An entry is a plain value; the Lightsmith builders take theirs by value.
+inline LightsmithEntry CopyLightsmithEntry(const LightsmithEntry& entry)
+{
+	return entry;
+}
+
+// A fixed-size list of entries on host memory, owned by its record. Entries start empty
+// (texts empty, numbers 0, colours black).
+template <typename T>
+class EntryList
+{
+public:
+	EntryList() = default;
+	~EntryList() { Reset(); }
+
+	// A deep copy. When its memory cannot be had the copy is empty: compare the counts.
+	EntryList(const EntryList& source)
+	{
+		if (source._count > 0 && Allocate(source._count))
+		{
+			for (Int32 i = 0; i < _count; ++i)
+				_entries[i] = source._entries[i];
+		}
+	}
+	EntryList& operator=(const EntryList&) = delete;
+
+	EntryList(EntryList&& source) noexcept
+		: _entries(std::exchange(source._entries, nullptr)), _count(std::exchange(source._count, 0)) {}
+	EntryList& operator=(EntryList&& source) noexcept
+	{
+		if (this != &source)
+		{
+			Reset();
+			_entries = std::exchange(source._entries, nullptr);
+			_count = std::exchange(source._count, 0);
+		}
+		return *this;
+	}
+
+	// Replaces the list with count empty entries. False when the memory cannot be had; the
+	// list is then unchanged.
+	Bool Allocate(Int32 count)
+	{
+		if (count <= 0)
+		{
+			Reset();
+			return true;
+		}
+		T* fresh = static_cast<T*>(System::AllocClear(static_cast<Int>(sizeof(T)) * count));
+		if (fresh == nullptr)
+			return false;
+		for (Int32 i = 0; i < count; ++i)
+			new (fresh + i) T();
+		Reset();
+		_entries = fresh;
+		_count = count;
+		return true;
+	}
+
+	// Releases every entry and the storage.
+	void Reset()
+	{
+		for (Int32 i = _count; i > 0; --i)
+			_entries[i - 1].~T();
+		System::Free(_entries);
+		_count = 0;
+	}
+
+	// Removes one entry; the later ones move down a place, keeping their order.
+	void Erase(Int32 index)
+	{
+		if (index < 0 || index >= _count)
+			return;
+		for (Int32 i = index; i + 1 < _count; ++i)
+			_entries[i] = std::move(_entries[i + 1]);
+		_entries[--_count].~T();
+		if (_count == 0)
+			System::Free(_entries);
+	}
+
+	Int32 GetCount() const { return _count; }
+	T& operator[](Int32 index) { return _entries[index]; }
+	const T& operator[](Int32 index) const { return _entries[index]; }
+	T* begin() { return _entries; }
+	T* end() { return _entries + _count; }
+	const T* begin() const { return _entries; }
+	const T* end() const { return _entries + _count; }
+
+private:
+	T* _entries = nullptr;
+	Int32 _count = 0;
+};
+
+// One sIBL set as read from its .ibl file. File names in String fields are relative to folder.
+// The lists hold exactly lightCount and lightsmithCount entries.
+struct Preset
+{
+	Preset() = default;
+	Preset(Preset&&) noexcept = default;
+	Preset& operator=(Preset&&) noexcept = default;
+	Preset& operator=(const Preset&) = delete;
+	~Preset() = default;
+
+	Filename folder;
+	Filename iblFile;
+	String icofile;
+	String previewfile;
+	String name;
+	String author;
+	String location;
+	String comment;
+	String geolat;
+	String geolong;
+	String link;
+	String date;
+	String time;
+	Float64 height = 1.0;
+	Float64 north = 0.0;
+	String bgfile;
+	Int32 bgmap = 0;
+	Float64 bgu = 0.0;
+	Float64 bgv = 0.0;
+	Int32 bgheight = 0;
+	String evfile;
+	Int32 evmap = 0;
+	Float64 evu = 0.0;
+	Float64 evv = 0.0;
+	Int32 evheight = 0;
+	Float64 evmulti = 1.0;
+	Float64 evgamma = 1.0;
+	String reffile;
+	Int32 refmap = 0;
+	Float64 refu = 0.0;
+	Float64 refv = 0.0;
+	Int32 refheight = 0;
+	Float64 refmulti = 1.0;
+	Float64 refgamma = 1.0;
+	Bool hasSun = true;
+	Vector suncolor;
+	Float64 sunmulti = 1.0;
+	Float64 sunu = 0.0;
+	Float64 sunv = 0.0;
+	Int32 lightCount = 0;
+	EntryList<PresetLight> lights;
+	Int32 lightsmithCount = 0;
+	EntryList<LightsmithEntry> lightsmiths;
+
+private:
+	// Copies go through CopyPreset, which checks that the lists came along.
+	Preset(const Preset&) = default;
+	friend maxon::Result<void> CopyPreset(Preset* place, const Preset& source);
+};
+
+// A user-named folder of sets.
+struct Collection
+{
+	String name;
+	Filename folder;
+};
+
+// Constructs count records with their defaults in the uninitialised storage at first.
+void ConstructPresetRange(Preset* first, Int count);
+// Constructs a copy of source, with copies of every list entry, in the uninitialised storage at
+// place. When the lists' memory cannot be had, the copy holds no entries (both counts 0) and the
+// result is an error; the record must still be destroyed.
+maxon::Result<void> CopyPreset(Preset* place, const Preset& source);
+// Destroys count records from the last to the first; their storage stays.
+void DestroyPresetRange(Preset* first, Int count);
+// Moves count records into uninitialised storage, lists and all; the sources are destroyed.
+// Overlapping ranges stay intact (downwards first to last, otherwise last to first).
+void MovePresetRange(Preset* target, Preset* source, Int count);
+void MoveCollectionRange(Collection* target, Collection* source, Int count);
+void DestroyCollectionRange(Collection* first, Int count);
+
+// ---- record lists -----------------------------------------------------------------------------
+
+// A growable list of records on host memory: storage, count and capacity. The list grows by the
+// host's array rule; the caller constructs the records in the slots that Grow gives and then
+// sets the count.
+template <typename T, void (*MoveRange)(T*, T*, Int), void (*DestroyRange)(T*, Int)>
+class RecordArray
+{
+public:
+	constexpr RecordArray() = default;
+	~RecordArray() { Reset(); }
+	RecordArray(const RecordArray&) = delete;
+	RecordArray& operator=(const RecordArray&) = delete;
+
+	Int GetCount() const { return _count; }
+	Int GetCapacity() const { return _capacity; }
+	// After constructing records in the slots of Grow, or destroying records at the end.
+	void SetCount(Int count) { _count = count; }
+	T* GetFirst() { return _records; }
+	const T* GetFirst() const { return _records; }
+	T& operator[](Int index) { return _records[index]; }
+	const T& operator[](Int index) const { return _records[index]; }
+	T* begin() { return _records; }
+	T* end() { return _records + _count; }
+	const T* begin() const { return _records; }
+	const T* end() const { return _records + _count; }
+
+	// Makes room for `more` records after the count: by the host's growth rule, or for exactly
+	// count + more with `exact`. Returns the first free slot, or nullptr when memory runs out
+	// (the list is then unchanged). The count does not change.
+	T* Grow(Int more, Bool exact = false)
+	{
+		if (more < 0 || more > kMaxRecords - _count)
+			return nullptr;
+		const Int needed = _count + more;
+		if (needed > _capacity)
+		{
+			Int capacity = exact ? needed : maxon::DefaultAllocator::ComputeArraySize(_capacity, more);
+			if (capacity < needed)
+				capacity = needed;
+			if (!Reallocate(capacity))
+				return nullptr;
+		}
+		return _records + _count;
+	}
+
+	// Releases every record and the storage.
+	void Reset()
+	{
+		if (_records == nullptr)
+			return;
+		DestroyRange(_records, _count);
+		_count = 0;
+		System::Free(_records);
+		_capacity = 0;
+	}
+
+protected:
+	// Storage for exactly capacity records (at least the count); false when memory runs out.
+	Bool Reallocate(Int capacity)
+	{
+		T* fresh = nullptr;
+		if (capacity > 0)
+		{
+			if (capacity > kMaxRecords)
+				return false;
+			fresh = static_cast<T*>(System::Alloc(capacity * static_cast<Int>(sizeof(T))));
+			if (fresh == nullptr)
+				return false;
+			MoveRange(fresh, _records, _count);
+		}
+		System::Free(_records);
+		_records = fresh;
+		_capacity = capacity;
+		return true;
+	}
+
+	// Keeps capacity * sizeof(T) far from overflow.
+	static constexpr Int kMaxRecords = (Int(1) << 40) / static_cast<Int>(sizeof(T));
+
+	T* _records = nullptr;
+	Int _count = 0;
+	Int _capacity = 0;
+};
+
+class PresetArray : public RecordArray<Preset, MovePresetRange, DestroyPresetRange>
+{
+public:
+	// Storage for exactly n records. False when n is below the count or memory runs out (the
+	// list is then unchanged); n of 0 or less releases the storage.
+	Bool SetCapacity(Int n);
+	// Makes this list a copy of source, sized exactly. Copying a list onto itself changes
+	// nothing. When memory runs out the records copied so far stay, the count says how many,
+	// and the result is an error.
+	maxon::Result<void> CopyFrom(const PresetArray& source);
+};
+
+class CollectionArray : public RecordArray<Collection, MoveCollectionRange, DestroyCollectionRange>
+{
+};
+
+// The sets the manager works on: the shown list and, while the keyword filter is on, the
+// unfiltered list. Their counts and the selection are members of SIBLDialog.
+struct PresetLibrary
+{
+	static PresetArray presets;
+	static PresetArray backup;
+};
+
+// ---- the manager ----------------------------------------------------------------------------------
+
+// The manager's options, with the defaults a fresh manager shows.
+struct ManagerSettings
+{
+	Bool createBackground = true;
+	Bool createLighting = true;
+	Bool createReflection = true;
+	Bool createSun = true;
+	Bool takeSunFromLights = true;
+	Bool enableGI = true;
+	Bool createLights = true;
+	Int32 lightType = 0;     // 0 spots, otherwise omnis
+	Int32 renderEngine = 0;  // 0 standard renderer, 1 Redshift
+	Bool rotateToNorth = true;
+	Bool useSpheres = false;
+	Bool removeOldSets = false;
+	Bool switchOffLights = true;
+	Float64 sphereRadius = 5000.0;
+	Int32 backgroundPreviewSize = 7000;
+	Bool savePrefsOnClose = false;
+	Bool allCollections = false;
+	Bool filterByName = false;
+	Bool filterMatchAll = false;
+	Bool rememberCollection = false;
+	Bool confirmClear = true;
+	Float64 lightsmithScale = 50.0;
+	Float64 redshiftSunSetting = 0.0;
+	Float64 redshiftLightSetting = 0.0;
+};
+
+// The most the .ibl reader reads of one file, and so the least size of its buffer: real set
+// files are a few kilobytes, and the bound keeps a stray large file with the suffix cheap.
+inline constexpr Int IBL_READ_LIMIT = 25000;
+
+// The sIBL manager: a non-modal dialog that holds the options, the collections and the state of
+// the loaded sets. The set library's and the scene builders' operations are its members.
+class SIBLDialog : public GeDialog
+{
+public:
+	SIBLDialog() = default;
+	~SIBLDialog() override = default;
+
+	// ---- .ibl reader ------------------------------------------------------------------------
+	// Every index addresses a record of PresetLibrary::presets; an index outside it is ignored.
+
+	// Reads up to IBL_READ_LIMIT bytes of folder + file into buffer (at least that long) and
+	// stores the set's keys, sections and sun into the record. Returns the number of bytes read;
+	// 0 when no file object can be made (console line, record untouched), when the file does not
+	// open and when it is empty.
+	Int64 ReadIblFile(const Filename& folder, const Filename& file, Int32 index, Char* buffer);
+	// The parsing half of ReadIblFile: the first n bytes of buffer, already read.
+	void ReadIblBytes(Int64 n, Int32 index, const Char* buffer);
+	// Stores one set-wide key (any letter case) into the record; other keys change nothing.
+	void StorePresetKey(const String& key, const String& value, Int32 index);
+	// Before a read: empty image files, date, time and coordinates, no sun (white, strength 1),
+	// no lights. The Lightsmith list stays.
+	void ResetPreset(Int32 index);
+	// Makes the first light named "sun" (any letter case) the set's sun when it has none.
+	void PromoteSunLight(Int32 index);
+	// The section passes: a new list sized by the record's count, filled from the key lines
+	// below each header line of the first n bytes of buffer.
+	void ReadIblLightsmiths(Int64 n, Int32 index, const Char* buffer);
+	void ReadIblLights(Int64 n, Int32 index, const Char* buffer);
+	// Store one key into entry (0-based) of the record's list; keys of other kinds and entries
+	// outside the list change nothing.
+	void StoreLightsmithKey(const String& key, const String& value, Int32 index, Int32 entry);
+	void StoreLightKey(const String& key, const String& value, Int32 index, Int32 entry);
+	// Three comma-separated numbers on 0..255 into a colour on 0..1 (no clamp).
+	static Vector ParseColor(String colorText);
+
+	// ---- members ----------------------------------------------------------------------------
+	// User areas and modal dialogs precede settings; custom-GUI pointers follow it.
+	ManagerSettings settings;
+	CollectionArray collections;
+	Int32 currentCollection = -1;
+	Int32 collectionCount = 0;
+	// The layout resource holder and the list view follow collectionCount.
+	Filename sibleditFolder;
+	Int32 presetCount = 0;
+	Int32 fullPresetCount = 0;
+	Int32 currentPreset = 0;
+	// isWindows precedes filterActive.
+	Bool filterActive = false;
+	Bool redshiftInstalled = false;
+
+private:
+	// The record at index in the shown list, or nullptr.
+	static Preset* PresetAt(Int32 index);
+};

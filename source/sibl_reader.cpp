@@ -1,0 +1,378 @@
+// The .ibl reader: reads a set's description file into its Preset record. One walk over the
+// bytes splits them into lines; the main pass stores the set-wide keys and counts the numbered
+// sections, then one pass per kind of section fills the Lightsmith and Light lists, and a light
+// named "sun" may become the set's sun.
+//
+// A line is a span of the read buffer, turned into text once: every byte is one character
+// (Latin-1, so files written in Windows or Latin-1 encodings keep their accented names) and NUL
+// bytes are dropped.
+#include <cstring>
+#include <variant>
+
+#include "initools.h"
+#include "sibl.h"
+
+namespace
+{
+const String kLightMarker("[Light");
+const String kLightsmithMarker("[Lightsmith");
+
+// Calls onLine with each line of bytes[0, n), its leading white space removed. Every CR and
+// every LF ends a line (so CR LF ends one and an empty one); text after the last line end is no
+// line. One String is reused for all lines.
+template <typename OnLine>
+void ForEachIblLine(const Char* bytes, Int64 n, OnLine&& onLine)
+{
+	const IniLineTools tools;
+	String line;
+	Int64 start = 0;
+	for (Int64 i = 0; i < n; ++i)
+	{
+		const Char c = bytes[i];
+		if (c != '\r' && c != '\n')
+			continue;
+		line.SetCString(bytes + start, i - start, maxon::STRINGENCODING::XBIT);
+		line = tools.TrimLeft(std::move(line));
+		onLine(line);
+		start = i + 1;
+	}
+}
+
+// Comment (";") and section ("[") lines carry no key.
+Bool IsKeyLine(const String& line)
+{
+	if (line.IsEmpty())
+		return false;
+	const Utf32Char first = line[0];
+	return first != U';' && first != U'[';
+}
+
+// True when text equals the ASCII name character for character.
+Bool EqualsName(const String& text, const char* name)
+{
+	const Int length = static_cast<Int>(std::strlen(name));
+	if (text.GetLength() != length)
+		return false;
+	for (Int i = 0; i < length; ++i)
+	{
+		if (text[i] != static_cast<Utf32Char>(static_cast<UChar>(name[i])))
+			return false;
+	}
+	return true;
+}
+
+// A key's field in a record; the field's type says how the value converts: text as it is, a
+// Float64 by ParseToFloat, an Int32 by ToInt32, a colour by ParseColor, a shape by its word.
+template <typename Record>
+struct Shape
+{
+	Int32 Record::*field;
+};
+
+template <typename Record>
+struct KeyField
+{
+	const char* name;  // lower case
+	std::variant<String Record::*, Float64 Record::*, Int32 Record::*, Vector Record::*, Shape<Record>> field;
+};
+
+template <typename Record, std::size_t N>
+const KeyField<Record>* FindKey(const KeyField<Record> (&table)[N], const String& key)
+{
+	const String lower = key.ToLower();
+	for (const KeyField<Record>& row : table)
+	{
+		if (EqualsName(lower, row.name))
+			return &row;
+	}
+	return nullptr;
+}
+
+template <typename Record>
+void StoreValue(const KeyField<Record>& row, const String& value, Record& record)
+{
+	struct Store
+	{
+		const String& value;
+		Record& record;
+		void operator()(String Record::*field) const { record.*field = value; }
+		void operator()(Float64 Record::*field) const { record.*field = value.ParseToFloat(); }
+		void operator()(Int32 Record::*field) const { record.*field = value.ToInt32(); }
+		void operator()(Vector Record::*field) const { record.*field = SIBLDialog::ParseColor(value); }
+		void operator()(Shape<Record> shape) const { record.*shape.field = EqualsName(value, "Circular") ? 1 : 0; }
+	};
+	std::visit(Store{value, record}, row.field);
+}
+
+const KeyField<Preset> kPresetKeys[] = {
+	{"icofile", &Preset::icofile},
+	{"previewfile", &Preset::previewfile},
+	{"name", &Preset::name},
+	{"author", &Preset::author},
+	{"location", &Preset::location},
+	{"comment", &Preset::comment},
+	{"geolat", &Preset::geolat},
+	{"geolong", &Preset::geolong},
+	{"link", &Preset::link},
+	{"date", &Preset::date},
+	{"time", &Preset::time},
+	{"height", &Preset::height},
+	{"north", &Preset::north},
+	{"bgfile", &Preset::bgfile},
+	{"bgmap", &Preset::bgmap},
+	{"bgu", &Preset::bgu},
+	{"bgv", &Preset::bgv},
+	{"bgheight", &Preset::bgheight},
+	{"evfile", &Preset::evfile},
+	{"evmap", &Preset::evmap},
+	{"evu", &Preset::evu},
+	{"evv", &Preset::evv},
+	{"evheight", &Preset::evheight},
+	{"evmulti", &Preset::evmulti},
+	{"evgamma", &Preset::evgamma},
+	{"reffile", &Preset::reffile},
+	{"refmap", &Preset::refmap},
+	{"refu", &Preset::refu},
+	{"refv", &Preset::refv},
+	{"refheight", &Preset::refheight},
+	{"refmulti", &Preset::refmulti},
+	{"refgamma", &Preset::refgamma},
+	{"suncolor", &Preset::suncolor},
+	{"sunmulti", &Preset::sunmulti},
+	{"sunu", &Preset::sunu},
+	{"sunv", &Preset::sunv},
+};
+
+const KeyField<PresetLight> kLightKeys[] = {
+	{"lightname", &PresetLight::lightname},
+	{"lightcolor", &PresetLight::lightcolor},
+	{"lightmulti", &PresetLight::lightmulti},
+	{"lightu", &PresetLight::lightu},
+	{"lightv", &PresetLight::lightv},
+};
+
+const KeyField<LightsmithEntry> kLightsmithKeys[] = {
+	{"lsname", &LightsmithEntry::lsname},
+	{"lsfile", &LightsmithEntry::lsfile},
+	{"lsmaskfile", &LightsmithEntry::lsmaskfile},
+	{"lswidth", &LightsmithEntry::lswidth},
+	{"lsheight", &LightsmithEntry::lsheight},
+	{"lsareawidth", &LightsmithEntry::lsareawidth},
+	{"lsareaheight", &LightsmithEntry::lsareaheight},
+	{"lscolor", &LightsmithEntry::lscolor},
+	{"lsmulti", &LightsmithEntry::lsmulti},
+	{"lsobjectfile", &LightsmithEntry::lsobjectfile},
+	{"lsframefile", &LightsmithEntry::lsframefile},
+	{"lsframecolor", &LightsmithEntry::lsframecolor},
+	{"lsscale", &LightsmithEntry::lsscale},
+	{"lsshape", Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
+};
+
+// One section pass: the number after the marker of each header line becomes the current section,
+// and the key lines below it go to entry number - 1. Key lines under a number outside 1..count
+// have no entry and change nothing.
+template <typename StoreKey>
+void ReadSections(const Char* buffer, Int64 n, const String& marker, Int32 count, StoreKey&& storeKey)
+{
+	const IniLineTools tools;
+	Int32 current = 0;
+	ForEachIblLine(buffer, n, [&](const String& line) {
+		Int pos = -1;
+		if (line.FindFirst(marker, &pos, 0))
+		{
+			String number = line.SubStr(pos + marker.GetLength());
+			const Int last = number.GetLength() - 1;
+			if (last >= 0 && number[last] == U']')
+				number.Delete(last, 1);
+			current = number.ToInt32();
+			return;
+		}
+		if (current < 1 || current > count || !IsKeyLine(line))
+			return;
+		const String key = tools.GetKey(line);
+		if (key.IsPopulated())
+			storeKey(key, tools.GetValue(line), current - 1);
+	});
+}
+
+// Gives the list `count` empty entries, releasing the old ones. Without memory the record keeps
+// no entries and claims none.
+template <typename T>
+Bool AllocateSectionList(EntryList<T>& list, Int32& count)
+{
+	if (count < 0)
+		count = 0;
+	EntryList<T> fresh;
+	if (!fresh.Allocate(count))
+	{
+		list.Reset();
+		count = 0;
+		return false;
+	}
+	list = std::move(fresh);
+	return true;
+}
+}  // namespace
+
+Preset* SIBLDialog::PresetAt(Int32 index)
+{
+	if (index < 0 || index >= PresetLibrary::presets.GetCount())
+		return nullptr;
+	return &PresetLibrary::presets[index];
+}
+
+Int64 SIBLDialog::ReadIblFile(const Filename& folder, const Filename& file, Int32 index, Char* buffer)
+{
+	if (PresetAt(index) == nullptr)
+		return 0;
+	const Filename path = folder + file;
+	AutoAlloc<BaseFile> baseFile;
+	if (baseFile == nullptr)
+	{
+		ApplicationOutput("Failed to allocate BaseFile object.");
+		return 0;
+	}
+	Int64 n = 0;
+	if (baseFile->Open(path, FILEOPEN::READ, FILEDIALOG::ANY, BYTEORDER::V_MOTOROLA, MACTYPE_CINEMA, MACCREATOR_CINEMA))
+	{
+		n = baseFile->ReadBytes(buffer, IBL_READ_LIMIT, true);
+		baseFile->Close();
+		if (n < 0)
+			n = 0;
+	}
+	ReadIblBytes(n, index, buffer);
+	return n;
+}
+
+void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, const Char* buffer)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr)
+		return;
+	const IniLineTools tools;
+	Int32 lightsmithSections = 0;
+	Int32 lightSections = 0;
+	ForEachIblLine(buffer, n, [&](const String& line) {
+		// Every "[Lightsmith" also reads "[Light", so the first is only looked for past the second.
+		Int pos = -1;
+		if (line.FindFirst(kLightMarker, &pos, 0))
+		{
+			if (line.FindFirst(kLightsmithMarker, &pos, pos))
+				++lightsmithSections;
+			else
+				++lightSections;
+		}
+		if (!IsKeyLine(line))
+			return;
+		const String key = tools.GetKey(line);
+		if (key.IsPopulated())
+			StorePresetKey(key, tools.GetValue(line), index);
+	});
+
+	preset->lightsmithCount = lightsmithSections;
+	if (lightsmithSections > 0)
+		ReadIblLightsmiths(n, index, buffer);
+	else
+		preset->lightsmiths.Reset();
+	preset->lightCount = lightSections;
+	if (lightSections > 0)
+		ReadIblLights(n, index, buffer);
+	else
+		preset->lights.Reset();
+
+	if (settings.takeSunFromLights)
+		PromoteSunLight(index);
+}
+
+void SIBLDialog::StorePresetKey(const String& key, const String& value, Int32 index)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr)
+		return;
+	const KeyField<Preset>* row = FindKey(kPresetKeys, key);
+	if (row == nullptr)
+		return;
+	// suncolor, the one colour key, is what gives a set its own sun.
+	if (std::holds_alternative<Vector Preset::*>(row->field))
+		preset->hasSun = true;
+	StoreValue(*row, value, *preset);
+}
+
+void SIBLDialog::ResetPreset(Int32 index)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr)
+		return;
+	preset->bgfile = String();
+	preset->evfile = String();
+	preset->reffile = String();
+	preset->date = String();
+	preset->time = String();
+	preset->geolat = String();
+	preset->geolong = String();
+	preset->hasSun = false;
+	preset->suncolor = Vector(1.0, 1.0, 1.0);
+	preset->sunmulti = 1.0;
+	preset->lights.Reset();
+	preset->lightCount = 0;
+}
+
+void SIBLDialog::PromoteSunLight(Int32 index)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr || preset->hasSun)
+		return;
+	const Int32 count = preset->lightCount < preset->lights.GetCount() ? preset->lightCount : preset->lights.GetCount();
+	for (Int32 i = 0; i < count; ++i)
+	{
+		const PresetLight& light = preset->lights[i];
+		if (!EqualsName(light.lightname.ToLower(), "sun"))
+			continue;
+		preset->suncolor = light.lightcolor;
+		preset->sunmulti = light.lightmulti;
+		preset->sunu = light.lightu;
+		preset->sunv = light.lightv;
+		preset->hasSun = true;
+		preset->lights.Erase(i);
+		--preset->lightCount;
+		return;
+	}
+}
+
+void SIBLDialog::ReadIblLightsmiths(Int64 n, Int32 index, const Char* buffer)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr || !AllocateSectionList(preset->lightsmiths, preset->lightsmithCount))
+		return;
+	ReadSections(buffer, n, kLightsmithMarker, preset->lightsmithCount, [&](const String& key, const String& value, Int32 entry) {
+		StoreLightsmithKey(key, value, index, entry);
+	});
+}
+
+void SIBLDialog::ReadIblLights(Int64 n, Int32 index, const Char* buffer)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr || !AllocateSectionList(preset->lights, preset->lightCount))
+		return;
+	ReadSections(buffer, n, kLightMarker, preset->lightCount, [&](const String& key, const String& value, Int32 entry) {
+		StoreLightKey(key, value, index, entry);
+	});
+}
+
+void SIBLDialog::StoreLightsmithKey(const String& key, const String& value, Int32 index, Int32 entry)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr || entry < 0 || entry >= preset->lightsmiths.GetCount())
+		return;
+	if (const KeyField<LightsmithEntry>* row = FindKey(kLightsmithKeys, key))
+		StoreValue(*row, value, preset->lightsmiths[entry]);
+}
+
+void SIBLDialog::StoreLightKey(const String& key, const String& value, Int32 index, Int32 entry)
+{
+	Preset* preset = PresetAt(index);
+	if (preset == nullptr || entry < 0 || entry >= preset->lights.GetCount())
+		return;
+	if (const KeyField<PresetLight>* row = FindKey(kLightKeys, key))
+		StoreValue(*row, value, preset->lights[entry]);
+}
