@@ -88,6 +88,8 @@ private:
 };
 
 // Values by id, in the order they were first set. Setting an id again replaces its value in place.
+// Getters with a preset give the preset only when the id is missing; a stored value of another
+// type converts as in GeData.
 class BaseContainer
 {
 public:
@@ -127,7 +129,7 @@ public:
 	BaseContainer* GetContainerInstance(Int32 id);
 	const BaseContainer* GetContainerInstance(Int32 id) const;
 	// The linked node when it lives in doc (any document when doc is nullptr) and, with
-	// instanceOf, is of that type; nullptr otherwise.
+	// instanceOf, is of that type; nullptr otherwise. Defined by the scene part of the stand-in.
 	BaseList2D* GetLink(Int32 id, const BaseDocument* doc, Int32 instanceOf = 0) const;
 	void* GetVoid(Int32 id, void* preset = nullptr) const;
 
@@ -142,6 +144,7 @@ public:
 	Bool CopyTo(BaseContainer* dest) const;
 	BaseContainer GetClone() const { return *this; }
 
+	// Equal ids and the same values under the same ids (the order of entries does not matter).
 	friend Bool operator==(const BaseContainer& a, const BaseContainer& b);
 	friend Bool operator!=(const BaseContainer& a, const BaseContainer& b) { return !(a == b); }
 
@@ -154,5 +157,7 @@ private:
 // nullptr when nothing is stored. The pointer stays valid until the next SetWorldPluginData.
 BaseContainer* GetWorldPluginData(Int32 id);
 // add false replaces the stored container; add true merges bc into it (entries of bc replace
-// entries with the same id, the others stay). The stand-in writes its preferences file at once.
+// entries with the same id, the others stay; with nothing stored yet bc is stored as it is).
+// The stand-in writes its preferences file at once; false when the container could not be
+// stored, and then nothing changed.
 Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add = true);

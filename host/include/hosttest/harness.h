@@ -42,6 +42,7 @@ enum class FaultKind
 	BaseSelect,
 	VideoPost,
 	Document,
+	Preferences,  // SetWorldPluginData refuses to store (returns false, nothing changes)
 	Count
 };
 
@@ -61,15 +62,20 @@ long long LiveMemoryBytes();
 
 // ---- preferences ---------------------------------------------------------------------------
 
-// The file that keeps the world plug-in data across restarts of the host. Setting it loads
-// what the file holds (an absent or unreadable file gives empty preferences). Empty path: the
-// preferences live in memory only.
+// The file that keeps the world plug-in data across restarts of the host (JSON; every entry
+// keeps its id, order and type: Int32 (also Bool), Int64, Float, String, Filename, Vector and
+// nested containers; links and pointers are not kept). Setting it replaces what is in memory
+// with what the file holds; an absent, unreadable, malformed or foreign file gives empty
+// preferences. Empty path: the preferences live in memory only.
+// While a file is set, every SetWorldPluginData writes it at once (a temporary file renamed
+// over it); when the file cannot be written, SetWorldPluginData returns false and changes nothing.
 void SetPreferencesFile(const std::string& path);
-// Writes the preferences file (SetWorldPluginData does so too).
+// Writes the preferences file; true when written or when no file is set.
 bool SavePreferences();
-// Forgets every world plug-in container (in memory only).
+// Forgets every world plug-in container in memory; the file and its path stay. Setting the
+// same file again afterwards is what a restart of the host sees.
 void ClearPreferences();
-// JSON text of every stored container.
+// JSON text of every stored container (the file's shape, on one line).
 std::string PreferencesJson();
 
 // ---- text ----------------------------------------------------------------------------------
@@ -78,8 +84,13 @@ inline std::string Utf8(const maxon::String& s) { return s.GetUtf8(); }
 
 // ---- reset ---------------------------------------------------------------------------------
 
-// Resets the stand-in between tests: console, faults, preferences (in memory).
+// Resets the stand-in between tests: faults, the reset steps of the other parts (latest added
+// first), console, preferences (in memory; the preferences file is detached, never deleted).
+// Console echo and memory accounting are left as they are.
 void ResetHost();
+// A part of the stand-in adds the step that resets its state, once, at its first use
+// (adding the same step again does nothing).
+void AddResetStep(void (*step)());
 
 // Scoped guard: resets the stand-in when made and when it goes.
 class HostGuard
