@@ -1,0 +1,36 @@
+// velkin-host: the command-line host. Each command lives in a file of its own and is listed in the
+// command table of main.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+
+class SIBLDialog;
+
+namespace velkinhost
+{
+// The arguments after the command's name.
+using Arguments = std::vector<std::string>;
+
+// The exit status of a command called the wrong way.
+inline constexpr int kUsageStatus = 2;
+
+// Writes "velkin-host: <message>" and the usage text to standard error; returns kUsageStatus.
+int UsageError(const std::string& message);
+
+// Replaces PresetLibrary::presets with count freshly constructed records and sets the manager's
+// count; false when the memory cannot be had.
+bool MakePresetRecords(SIBLDialog& manager, Int count);
+// Releases every record of PresetLibrary::presets.
+void ReleasePresetRecords(SIBLDialog& manager);
+// Reads one set file into record index as set loading does: folder and file name into the
+// record, ResetPreset, then ReadIblFile with a buffer of the reader's size. Returns the bytes read.
+Int64 ReadSetInto(SIBLDialog& manager, const Filename& folder, const Filename& file, Int32 index);
+
+// velkin-host read-ibl [--no-sun-from-lights] FILE...
+int ReadIblCommand(const Arguments& args);
+// velkin-host demo [FOLDER]
+int DemoCommand(const Arguments& args);
+}  // namespace velkinhost

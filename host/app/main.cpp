@@ -1,0 +1,63 @@
+// velkin-host: loads and drives the Velkin module headlessly, as a user of the host would.
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+#include "app.h"
+
+namespace velkinhost
+{
+namespace
+{
+struct Command
+{
+	const char* name;
+	const char* arguments;
+	const char* summary;
+	int (*run)(const Arguments& args);
+};
+
+// Every command of velkin-host. Add new commands here, each in a file of its own.
+constexpr Command kCommands[] = {
+	{"read-ibl", "[--no-sun-from-lights] FILE...", "print each .ibl file as the module reads it, as JSON", ReadIblCommand},
+	{"demo", "[FOLDER]", "list the sets of the sample collection (or of FOLDER)", DemoCommand},
+};
+
+void PrintUsage(std::ostream& out)
+{
+	out << "usage: velkin-host COMMAND [ARGUMENTS]\n\ncommands:\n";
+	for (const Command& command : kCommands)
+	{
+		std::string head = std::string(command.name) + " " + command.arguments;
+		head.resize(std::max<std::size_t>(head.size() + 2, 42), ' ');
+		out << "  " << head << command.summary << '\n';
+	}
+}
+}  // namespace
+
+int UsageError(const std::string& message)
+{
+	std::cerr << "velkin-host: " << message << '\n';
+	PrintUsage(std::cerr);
+	return kUsageStatus;
+}
+}  // namespace velkinhost
+
+int main(int argc, char** argv)
+{
+	using namespace velkinhost;
+	if (argc < 2)
+		return UsageError("no command given");
+	const char* name = argv[1];
+	if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0)
+	{
+		PrintUsage(std::cout);
+		return 0;
+	}
+	for (const Command& command : kCommands)
+	{
+		if (std::strcmp(name, command.name) == 0)
+			return command.run(Arguments(argv + 2, argv + argc));
+	}
+	return UsageError(std::string("unknown command \"") + name + "\"");
+}

@@ -1,0 +1,199 @@
+// velkin-host run end to end, as a user runs it: read-ibl's JSON, the demo's listing, usage errors.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "testutil.h"
+
+extern char** environ;
+
+namespace
+{
+struct HostRun
+{
+	int status = -1;  // exit status, -1 when the program did not exit normally
+	std::string out;
+	std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+// Runs velkin-host with the arguments (no shell) and collects its output.
+HostRun RunHost(const std::vector<std::string>& args)
+{
+	const char* host = std::getenv("VELKIN_HOST");
+	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
+	if (host == nullptr)
+		return {};
+	// ctest runs the tests of this file in parallel processes: one pair of files per process.
+	const std::string stem = testing::TempDir() + "velkin_host_" + std::to_string(getpid());
+	const std::string outPath = stem + ".out";
+	const std::string errPath = stem + ".err";
+
+	std::vector<std::string> words{host};
+	words.insert(words.end(), args.begin(), args.end());
+	std::vector<char*> argv;
+	for (std::string& word : words)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid = 0;
+	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	EXPECT_EQ(spawned, 0) << "cannot start " << host;
+	if (spawned != 0)
+		return {};
+
+	HostRun run;
+	int wstatus = 0;
+	if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+		run.status = WEXITSTATUS(wstatus);
+	run.out = ReadFile(outPath);
+	run.err = ReadFile(errPath);
+	std::remove(outPath.c_str());
+	std::remove(errPath.c_str());
+	return run;
+}
+
+// One JSON document a line.
+std::vector<nlohmann::json> JsonLines(const std::string& text)
+{
+	std::vector<nlohmann::json> docs;
+	std::istringstream lines(text);
+	for (std::string line; std::getline(lines, line);)
+		docs.push_back(nlohmann::json::parse(line));
+	return docs;
+}
+
+std::string Sample(const std::string& set) { return testutil::SourceDir() + "/samples/" + set + "/" + set + ".ibl"; }
+
+struct ReadIblCase
+{
+	const char* name;
+	std::vector<std::string> args;
+	const char* pointer;  // JSON pointer into the file's object
+	nlohmann::json expected;
+};
+
+TEST(App, ReadIblPrintsTheRecordOfEachFile)
+{
+	const std::string beach = testutil::CorpusDir() +
+		"/vilbeyli__VQEngine-Legacy__Data_Textures_EnvironmentMaps_sIBL_Tropical_Beach_Tropical_Beach.ibl";
+	const ReadIblCase cases[] = {
+		{"plain set", {Sample("Quiet_Meadow")}, "/name", "Quiet Meadow"},
+		{"plain set has no sun", {Sample("Quiet_Meadow")}, "/hasSun", false},
+		{"plain set's reflection", {Sample("Quiet_Meadow")}, "/reffile", "Quiet_Meadow_ref.hdr"},
+		{"iblFile is the name alone", {Sample("Quiet_Meadow")}, "/iblFile", "Quiet_Meadow.ibl"},
+		{"sun section", {Sample("Desert_Noon")}, "/suncolor", {1.0, 246.0 / 255.0, 224.0 / 255.0}},
+		{"sun strength", {Sample("Desert_Noon")}, "/sunmulti", 1.5},
+		{"Latin-1 byte", {Sample("Desert_Noon")}, "/location", "Tabernas, Almer\u00eda"},
+		{"light named sun becomes the sun", {Sample("Evening_Loft")}, "/sunu", 0.18},
+		{"promoted light leaves the list", {Sample("Evening_Loft")}, "/lightCount", 2},
+		{"later light moves down", {Sample("Evening_Loft")}, "/lights/1/lightname", "Lamp"},
+		{"promotion off keeps the light", {"--no-sun-from-lights", Sample("Evening_Loft")}, "/lights/1/lightname", "sun"},
+		{"promotion off: no sun", {"--no-sun-from-lights", Sample("Evening_Loft")}, "/hasSun", false},
+		{"Lightsmith count", {Sample("Card_Studio")}, "/lightsmithCount", 2},
+		{"Lightsmith mask", {Sample("Card_Studio")}, "/lightsmiths/0/lsmaskfile", "Card_Studio_softbox_mask.png"},
+		{"Lightsmith circular shape", {Sample("Card_Studio")}, "/lightsmiths/1/lsshape", 1},
+		{"Lightsmith colour", {Sample("Card_Studio")}, "/lightsmiths/1/lscolor", {225.0 / 255.0, 235.0 / 255.0, 1.0}},
+		{"corpus file", {beach}, "/name", "Tropical Beach"},
+		{"corpus light Sun promoted", {beach}, "/sunmulti", 1.2},
+		{"corpus lights emptied", {beach}, "/lights", nlohmann::json::array()},
+	};
+	for (const ReadIblCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const HostRun run = RunHost([&] {
+			std::vector<std::string> args{"read-ibl"};
+			args.insert(args.end(), c.args.begin(), c.args.end());
+			return args;
+		}());
+		ASSERT_EQ(run.status, 0) << run.err;
+		const std::vector<nlohmann::json> docs = JsonLines(run.out);
+		ASSERT_EQ(docs.size(), 1u);
+		EXPECT_GT(docs[0]["bytesRead"].get<long long>(), 0);
+		const nlohmann::json& value = docs[0].at(nlohmann::json::json_pointer(c.pointer));
+		if (value.is_array() && !value.empty() && value[0].is_number())
+		{
+			ASSERT_EQ(value.size(), c.expected.size()) << value;
+			for (std::size_t i = 0; i < value.size(); ++i)
+				EXPECT_DOUBLE_EQ(value[i].get<double>(), c.expected[i].get<double>()) << value;
+		}
+		else if (value.is_number_float())
+			EXPECT_DOUBLE_EQ(value.get<double>(), c.expected.get<double>());
+		else
+			EXPECT_EQ(value, c.expected);
+	}
+}
+
+TEST(App, ReadIblPrintsAnUnreadableFileAndFails)
+{
+	const std::string missing = testing::TempDir() + "no_such_set.ibl";
+	const HostRun run = RunHost({"read-ibl", missing, Sample("Quiet_Meadow")});
+	EXPECT_EQ(run.status, 1);
+	EXPECT_THAT(run.err, testing::HasSubstr("no_such_set.ibl"));
+	const std::vector<nlohmann::json> docs = JsonLines(run.out);
+	ASSERT_EQ(docs.size(), 2u);
+	EXPECT_EQ(docs[0]["bytesRead"], 0);
+	EXPECT_EQ(docs[0]["name"], "");
+	EXPECT_EQ(docs[0]["hasSun"], false);
+	EXPECT_EQ(docs[0]["lightCount"], 0);
+	EXPECT_EQ(docs[1]["name"], "Quiet Meadow");
+}
+
+TEST(App, BadArgumentsExitWithUsage)
+{
+	const std::vector<std::vector<std::string>> cases = {
+		{},
+		{"no-such-command"},
+		{"read-ibl"},
+		{"read-ibl", "--no-such-option", Sample("Quiet_Meadow")},
+		{"demo", "one", "two"},
+	};
+	for (const std::vector<std::string>& args : cases)
+	{
+		const HostRun run = RunHost(args);
+		const std::string name = args.empty() ? "(none)" : testing::PrintToString(args);
+		EXPECT_EQ(run.status, 2) << name;
+		EXPECT_THAT(run.err, testing::HasSubstr("usage: velkin-host")) << name;
+		EXPECT_EQ(run.out, "") << name;
+	}
+}
+
+TEST(App, DemoListsTheSampleSets)
+{
+	const HostRun run = RunHost({"demo"});
+	ASSERT_EQ(run.status, 0) << run.err;
+	EXPECT_THAT(run.out, testing::HasSubstr("\n4 sets\n"));
+	for (const char* name : {"Card Studio", "Desert Noon", "Evening Loft", "Quiet Meadow"})
+		EXPECT_THAT(run.out, testing::HasSubstr(std::string(". ") + name + "\n")) << name;
+	EXPECT_THAT(run.out, testing::HasSubstr("sun: yes, lights: 2, Lightsmith cards: 0"));
+	EXPECT_THAT(run.out, testing::HasSubstr("sun: no, lights: 0, Lightsmith cards: 2"));
+}
+
+TEST(App, DemoFailsOnAMissingFolder)
+{
+	const HostRun run = RunHost({"demo", testing::TempDir() + "no_such_collection"});
+	EXPECT_EQ(run.status, 1);
+	EXPECT_THAT(run.err, testing::HasSubstr("no_such_collection"));
+}
+}  // namespace
