@@ -91,6 +91,8 @@ struct GadgetInfo
 GadgetInfo Gadget(GeDialog* dlg, Int32 id);
 // Ids of every addressable gadget, in layout order.
 std::vector<Int32> GadgetIds(GeDialog* dlg);
+// Id of the first gadget of that kind (e.g. "listview"); 0 when there is none.
+Int32 FirstGadgetOfKind(GeDialog* dlg, const std::string& kind);
 // Number of LayoutChanged calls for the group since the layout was built.
 int LayoutChangedCount(GeDialog* dlg, Int32 id);
 
