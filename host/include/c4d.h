@@ -13,3 +13,6 @@
 #include "customgui_bitmapbutton.h"
 #include "customgui_filename.h"
 #include "customgui_hyperlink.h"
+#include "c4d_plugin.h"
+#include "c4d_commanddata.h"
+#include "c4d_pmain.h"

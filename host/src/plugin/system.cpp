@@ -1,0 +1,173 @@
+// The host's system services: the operating system it reports and the start of programs and
+// files. Every start request is recorded for the harness; a real start happens only when the
+// harness allows it, and then from an argument vector with posix_spawn, never through a shell.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "hosttest/module.h"
+#include "plugin/plugin_internal.h"
+
+extern char** environ;
+
+namespace
+{
+OPERATINGSYSTEM g_os = OPERATINGSYSTEM::LINUX;
+std::vector<hosttest::StartRequest> g_requests;
+std::vector<pid_t> g_children;
+bool g_allowStart = false;
+bool g_echo = false;
+
+// Collects children that have ended, without waiting for the others.
+void ReapChildren()
+{
+	for (auto it = g_children.begin(); it != g_children.end();)
+	{
+		int status = 0;
+		if (waitpid(*it, &status, WNOHANG) != 0)
+			it = g_children.erase(it);
+		else
+			++it;
+	}
+}
+
+// Starts argv[0] (searched in PATH when search is on) with the argument vector; the child's
+// standard streams go to /dev/null so that it cannot write into the host's output.
+std::string Spawn(const std::vector<std::string>& args, bool search)
+{
+	ReapChildren();
+	std::vector<char*> argv;
+	for (const std::string& a : args)
+		argv.push_back(const_cast<char*>(a.c_str()));
+	argv.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	if (posix_spawn_file_actions_init(&actions) != 0)
+		return "cannot prepare the start";
+	for (int fd = 0; fd <= 2; ++fd)
+		posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+	pid_t pid = 0;
+	const int rc = search ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+	                      : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	if (rc != 0)
+		return std::strerror(rc);
+	g_children.push_back(pid);
+	return std::string();
+}
+
+void Echo(const hosttest::StartRequest& request)
+{
+	if (!g_echo)
+		return;
+	std::string line;
+	if (request.kind == hosttest::StartRequest::Kind::Program)
+		line = "[execute program] " + nlohmann::json(request.program).dump() + " " + nlohmann::json(request.argument).dump();
+	else
+		line = "[execute file] " + nlohmann::json(request.program).dump();
+	if (!request.failure.empty())
+		line += " failed: " + request.failure;
+	line += '\n';
+	std::fwrite(line.data(), 1, line.size(), stdout);
+	std::fflush(stdout);
+}
+
+Bool Record(hosttest::StartRequest request, const std::vector<std::string>& args, bool search, const Filename& target)
+{
+	plugin::UsePluginState();
+	Bool result = false;
+	if (g_allowStart)
+	{
+		request.failure = Spawn(args, search);
+		request.started = request.failure.empty();
+		result = request.started;
+	}
+	else
+	{
+		result = GeFExist(target);
+	}
+	Echo(request);
+	g_requests.push_back(std::move(request));
+	return result;
+}
+}  // namespace
+
+namespace plugin
+{
+void ResetSystem()
+{
+	g_os = OPERATINGSYSTEM::LINUX;
+	g_requests.clear();
+	g_allowStart = false;
+	ReapChildren();
+}
+}  // namespace plugin
+
+OPERATINGSYSTEM GeGetCurrentOS()
+{
+	plugin::UsePluginState();
+	return g_os;
+}
+
+Bool GeExecuteProgram(const Filename& program, const Filename& file)
+{
+	hosttest::StartRequest request;
+	request.kind = hosttest::StartRequest::Kind::Program;
+	request.program = program.GetSystemPath();
+	request.argument = file.GetSystemPath();
+	std::vector<std::string> args{request.program};
+	// The host starts the program without an argument when the file is empty.
+	if (!request.argument.empty())
+		args.push_back(request.argument);
+	return Record(std::move(request), args, false, program);
+}
+
+Bool GeExecuteFile(const Filename& path)
+{
+	hosttest::StartRequest request;
+	request.kind = hosttest::StartRequest::Kind::File;
+	request.program = path.GetSystemPath();
+	std::string target = request.program;
+	// A relative name that begins with "-" would read as an option of the opener.
+	if (!target.empty() && target[0] == '-')
+		target = "./" + target;
+	return Record(std::move(request), {"xdg-open", target}, true, path);
+}
+
+namespace hosttest
+{
+void SetCurrentOS(OPERATINGSYSTEM os)
+{
+	plugin::UsePluginState();
+	g_os = os;
+}
+
+std::vector<StartRequest> StartRequests()
+{
+	return g_requests;
+}
+
+void ClearStartRequests()
+{
+	g_requests.clear();
+}
+
+void AllowProgramStart(bool allow)
+{
+	plugin::UsePluginState();
+	g_allowStart = allow;
+}
+
+void SetStartEcho(bool echo)
+{
+	g_echo = echo;
+}
+}  // namespace hosttest
