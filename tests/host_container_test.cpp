@@ -1,0 +1,314 @@
+// GeData and BaseContainer (typed reads, conversions, order, merge, equality) and the world
+// plug-in data: replace and merge, and the preferences file surviving a restart of the host.
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "testutil.h"
+
+namespace
+{
+using testutil::HostTest;
+using testutil::TempDir;
+
+constexpr Int32 kPlugin = 1025128;
+
+struct ReadCase
+{
+	const char* name;
+	GeData value;
+	Int32 asInt32;
+	Int64 asInt64;
+	Float asFloat;
+	Bool asBool;
+};
+
+TEST(HostContainer, NumericTypesConvertOtherTypesReadEmpty)
+{
+	const ReadCase rows[] = {
+		{"bool", GeData(true), 1, 1, 1.0, true},
+		{"int32", GeData(Int32(-7)), -7, -7, -7.0, true},
+		{"int64 in range", GeData(Int64(40)), 40, 40, 40.0, true},
+		{"int64 beyond int32", GeData(Int64(1) << 40), 0, Int64(1) << 40, 1099511627776.0, true},
+		{"float truncates", GeData(2.9), 2, 2, 2.9, true},
+		{"negative float truncates", GeData(-2.9), -2, -2, -2.9, true},
+		{"float beyond int32", GeData(5e9), 0, 5000000000, 5e9, true},
+		{"nan", GeData(NAN), 0, 0, std::nan(""), false},
+		{"string", GeData("12"_s), 0, 0, 0.0, false},
+		{"vector", GeData(Vector(1, 2, 3)), 0, 0, 0.0, false},
+		{"nil", GeData(), 0, 0, 0.0, false},
+	};
+	for (const ReadCase& row : rows)
+	{
+		SCOPED_TRACE(row.name);
+		EXPECT_EQ(row.value.GetInt32(), row.asInt32);
+		EXPECT_EQ(row.value.GetInt64(), row.asInt64);
+		if (std::isnan(row.asFloat))
+			EXPECT_TRUE(std::isnan(row.value.GetFloat()));
+		else
+			EXPECT_DOUBLE_EQ(row.value.GetFloat(), row.asFloat);
+		EXPECT_EQ(row.value.GetBool(), row.asBool);
+	}
+	EXPECT_EQ(GeData(true).GetType(), DA_LONG);
+	EXPECT_EQ(GeData(1.0).GetString(), String());
+	EXPECT_EQ(GeData("/a/b"_s).GetFilename(), Filename("/a/b"));  // a text reads as a path
+	EXPECT_EQ(GeData(Filename("/a/b")).GetString(), String());
+}
+
+TEST(HostContainer, PresetOnlyForMissingIds)
+{
+	BaseContainer bc;
+	bc.SetString(1, "text"_s);
+	bc.SetFloat(2, 5000.0);
+	EXPECT_EQ(bc.GetInt32(99, 7), 7);
+	EXPECT_EQ(bc.GetFloat(99, 100.0), 100.0);
+	EXPECT_EQ(bc.GetString(99, "x"_s), "x"_s);
+	EXPECT_EQ(bc.GetFilename(99, Filename("/p")), Filename("/p"));
+	EXPECT_EQ(bc.GetVector(99, Vector(1)), Vector(1));
+	EXPECT_TRUE(bc.GetBool(99, true));
+	EXPECT_EQ(bc.GetInt32(1, 7), 0);  // present as a text: read as the empty number
+	EXPECT_EQ(bc.GetInt32(2, 7), 5000);
+	EXPECT_TRUE(bc.GetData(99).IsNil());
+	EXPECT_EQ(bc.GetDataPointer(99), nullptr);
+}
+
+TEST(HostContainer, EntriesKeepFirstSetOrder)
+{
+	BaseContainer bc;
+	bc.SetInt32(1207, 2);
+	bc.SetFilename(1250, Filename("/a"));
+	bc.SetInt32(1207, 3);  // in place
+	bc.SetBool(1210, true);
+	ASSERT_EQ(bc.GetEntryCount(), 3);
+	EXPECT_EQ(bc.GetIndexId(0), 1207);
+	EXPECT_EQ(bc.GetIndexData(0)->GetInt32(), 3);
+	EXPECT_EQ(bc.GetIndexId(2), 1210);
+	EXPECT_EQ(bc.GetIndexId(3), -1);
+	EXPECT_EQ(bc.GetIndexData(3), nullptr);
+	EXPECT_TRUE(bc.RemoveData(1250));
+	EXPECT_FALSE(bc.RemoveData(1250));
+	EXPECT_EQ(bc.GetIndexId(1), 1210);
+}
+
+TEST(HostContainer, MergeReplacesSameIdsKeepsOthers)
+{
+	BaseContainer stored;
+	stored.SetInt32(1207, 3);
+	stored.SetFilename(1254, Filename("/third"));
+	stored.SetFloat(1270, 50.0);
+	BaseContainer update;
+	update.SetInt32(1207, 1);
+	update.SetString(1251, "one"_s);
+	stored.MergeContainer(update);
+	EXPECT_EQ(stored.GetInt32(1207), 1);
+	EXPECT_EQ(stored.GetString(1251), "one"_s);
+	EXPECT_EQ(stored.GetFilename(1254), Filename("/third"));
+	EXPECT_EQ(stored.GetFloat(1270), 50.0);
+	EXPECT_EQ(stored.GetEntryCount(), 4);
+}
+
+TEST(HostContainer, EqualityAndDeepCopies)
+{
+	BaseContainer a(5);
+	a.SetInt32(1, 1);
+	a.SetString(2, "two"_s);
+	BaseContainer b(5);
+	b.SetString(2, "two"_s);
+	b.SetInt32(1, 1);
+	EXPECT_EQ(a, b);  // order does not matter
+	b.SetInt64(1, 1);
+	EXPECT_NE(a, b);  // the type does
+	BaseContainer c(6);
+	c.SetInt32(1, 1);
+	c.SetString(2, "two"_s);
+	EXPECT_NE(a, c);
+
+	BaseContainer outer;
+	outer.SetContainer(9, a);
+	BaseContainer copy = outer;
+	copy.GetContainerInstance(9)->SetInt32(1, 99);
+	EXPECT_EQ(outer.GetContainer(9).GetInt32(1), 1);
+	EXPECT_EQ(copy.GetContainer(9).GetInt32(1), 99);
+	EXPECT_EQ(outer.GetContainer(9).GetId(), 5);
+	EXPECT_EQ(outer.GetContainerInstance(1), nullptr);
+}
+
+// ---- world plug-in data ------------------------------------------------------------------------
+
+BaseContainer AllTypes()
+{
+	BaseContainer sub(77);
+	sub.SetInt64(1, Int64(1) << 40);
+	sub.SetVector(2, Vector(0.1, -2.0, 1e300));
+	BaseContainer bc;
+	bc.SetInt32(1207, 2);
+	bc.SetFilename(1250, Filename("/sets/Ünïcode dir"));
+	bc.SetString(1251, "Outdoor \"sets\"\n2"_s);
+	bc.SetBool(1210, true);
+	bc.SetFloat(1215, 5000.0);
+	bc.SetFloat(1270, 0.1);
+	bc.SetFloat(1, INFINITY);
+	bc.SetContainer(1300, sub);
+	return bc;
+}
+
+TEST_F(HostTest, ReplaceAndMerge)
+{
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	BaseContainer first;
+	first.SetInt32(1207, 3);
+	first.SetFloat(1270, 50.0);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, first, false));
+	BaseContainer* stored = GetWorldPluginData(kPlugin);
+	ASSERT_NE(stored, nullptr);
+	EXPECT_EQ(*stored, first);
+
+	BaseContainer merge;
+	merge.SetInt32(1207, 1);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, merge, true));
+	stored = GetWorldPluginData(kPlugin);
+	EXPECT_EQ(stored->GetInt32(1207), 1);
+	EXPECT_EQ(stored->GetFloat(1270), 50.0);
+
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, merge, false));
+	EXPECT_EQ(*GetWorldPluginData(kPlugin), merge);
+	EXPECT_EQ(GetWorldPluginData(kPlugin + 1), nullptr);
+}
+
+TEST_F(HostTest, PreferencesSurviveARestart)
+{
+	TempDir dir;
+	const std::string file = dir.Path("prefs.json");
+	hosttest::SetPreferencesFile(file);
+	BaseContainer withLink = AllTypes();
+	withLink.SetLink(1400, reinterpret_cast<BaseList2D*>(&dir));
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, withLink, false));
+	BaseContainer other;
+	other.SetString(1, "other"_s);
+	ASSERT_TRUE(SetWorldPluginData(42, other, false));
+
+	hosttest::ClearPreferences();
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	hosttest::SetPreferencesFile(file);  // what a new process sees
+
+	const BaseContainer* back = GetWorldPluginData(kPlugin);
+	ASSERT_NE(back, nullptr);
+	EXPECT_EQ(*back, AllTypes());  // the link is not kept
+	EXPECT_EQ(back->GetData(1215).GetType(), DA_REAL);
+	EXPECT_EQ(back->GetData(1210).GetType(), DA_LONG);
+	EXPECT_EQ(back->GetData(1250).GetType(), DA_FILENAME);
+	EXPECT_EQ(back->GetIndexId(1), 1250);
+	ASSERT_NE(GetWorldPluginData(42), nullptr);
+	EXPECT_EQ(GetWorldPluginData(42)->GetString(1), "other"_s);
+
+	// A merge after the restart is written as well.
+	BaseContainer merge;
+	merge.SetInt32(1207, 0);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, merge, true));
+	hosttest::SetPreferencesFile(file);
+	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetInt32(1207, 9), 0);
+	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetFloat(1215), 5000.0);
+
+	// Only the preferences file itself is left in the folder: the write went through a rename.
+	std::vector<std::string> left;
+	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+		left.push_back(entry.path().filename().string());
+	EXPECT_EQ(left, (std::vector<std::string>{"prefs.json"}));
+	EXPECT_EQ(nlohmann::json::parse(testutil::ReadFile(file)), nlohmann::json::parse(hosttest::PreferencesJson()));
+}
+
+TEST_F(HostTest, MalformedPreferencesReadAsEmpty)
+{
+	const struct
+	{
+		const char* name;
+		std::string bytes;
+	} rows[] = {
+		{"empty", ""},
+		{"garbage", "{not json"},
+		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
+		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}"},
+		{"foreign json", "[1,2,3]"},
+		{"wrong version", R"({"format":"velkin-host-preferences","version":9,"plugins":[]})"},
+		{"wrong entry type",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[{"id":1,"type":"Int32","value":"x"}]}}]})"},
+		{"unknown type tag",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[{"id":1,"type":"Link","value":0}]}}]})"},
+		{"int32 out of range",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[{"id":1,"type":"Int32","value":4294967296}]}}]})"},
+		{"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+	};
+	TempDir dir;
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.name);
+		const std::string file = dir.Write("prefs.json", row.bytes);
+		hosttest::SetPreferencesFile(file);
+		EXPECT_EQ(GetWorldPluginData(1), nullptr);
+		EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	}
+	hosttest::SetPreferencesFile(dir.Path("absent.json"));
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	hosttest::SetPreferencesFile(dir.Path());  // a folder
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+}
+
+TEST_F(HostTest, NestedContainersTooDeepReadAsEmpty)
+{
+	BaseContainer deep;
+	deep.SetInt32(1, 1);
+	for (int i = 0; i < 40; ++i)
+	{
+		BaseContainer outer;
+		outer.SetContainer(1, deep);
+		deep = outer;
+	}
+	TempDir dir;
+	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, deep, false));
+	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+}
+
+TEST_F(HostTest, UnwritablePreferencesRefuseAndKeepData)
+{
+	TempDir dir;
+	BaseContainer first;
+	first.SetInt32(1, 1);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, first, false));
+	hosttest::SetPreferencesFile(dir.Path("no/such/folder/prefs.json"));
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, first, false) == false);
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);  // nothing stored, nothing changed
+	EXPECT_FALSE(hosttest::SavePreferences());
+}
+
+TEST_F(HostTest, PreferencesFaultRefusesTheStore)
+{
+	BaseContainer first;
+	first.SetInt32(1, 1);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, first, false));
+	hosttest::FailNext(hosttest::FaultKind::Preferences);
+	BaseContainer second;
+	second.SetInt32(1, 2);
+	EXPECT_FALSE(SetWorldPluginData(kPlugin, second, false));
+	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetInt32(1), 1);
+	EXPECT_TRUE(SetWorldPluginData(kPlugin, second, false));
+}
+
+TEST_F(HostTest, ResetForgetsPreferencesButNotTheFile)
+{
+	TempDir dir;
+	const std::string file = dir.Path("prefs.json");
+	hosttest::SetPreferencesFile(file);
+	BaseContainer bc;
+	bc.SetInt32(1, 1);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, bc, false));
+	hosttest::ResetHost();
+	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin + 1, bc, false));  // memory only now
+	hosttest::SetPreferencesFile(file);
+	EXPECT_NE(GetWorldPluginData(kPlugin), nullptr);
+	EXPECT_EQ(GetWorldPluginData(kPlugin + 1), nullptr);
+}
+}  // namespace

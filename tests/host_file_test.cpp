@@ -1,0 +1,223 @@
+// Filename path rules, GeFExist, BaseFile reading and writing, BrowseFiles listing order and the
+// fault injection of BaseFile and BrowseFiles allocations.
+#include "testutil.h"
+
+namespace
+{
+using testutil::HostTest;
+using testutil::TempDir;
+
+struct JoinCase
+{
+	const char* folder;
+	const char* name;
+	const char* joined;
+};
+
+TEST(HostFile, JoinPutsOneSlash)
+{
+	const JoinCase rows[] = {
+		{"/sets/a", "b.ibl", "/sets/a/b.ibl"},
+		{"/sets/a/", "b.ibl", "/sets/a/b.ibl"},
+		{"", "b.ibl", "b.ibl"},
+		{"/sets", "", "/sets"},
+		{"/sets", "/abs/x", "/abs/x"},
+		{"/sets", "sub/x.ibl", "/sets/sub/x.ibl"},
+	};
+	for (const JoinCase& row : rows)
+		EXPECT_EQ((Filename(row.folder) + Filename(row.name)).GetString(), String(row.joined)) << row.folder << " + " << row.name;
+	Filename f("/a");
+	f += Filename("b");
+	EXPECT_EQ(f, Filename("/a/b"));
+}
+
+struct PartsCase
+{
+	const char* path;
+	const char* directory;
+	const char* file;
+	const char* suffix;
+	const char* cleared;
+};
+
+TEST(HostFile, PathParts)
+{
+	const PartsCase rows[] = {
+		{"/sets/sky/sky.ibl", "/sets/sky", "sky.ibl", "ibl", "/sets/sky/sky"},
+		{"sky.IBL", "", "sky.IBL", "IBL", "sky"},
+		{"/sets/a.b/c", "/sets/a.b", "c", "", "/sets/a.b/c"},
+		{"/sets/.hidden", "/sets", ".hidden", "", "/sets/.hidden"},
+		{"/sets/x.tar.gz", "/sets", "x.tar.gz", "gz", "/sets/x.tar"},
+		{"/sets/dir/", "/sets", "dir", "", "/sets/dir/"},
+		{"/top", "/", "top", "", "/top"},
+		{"", "", "", "", ""},
+	};
+	for (const PartsCase& row : rows)
+	{
+		SCOPED_TRACE(row.path);
+		const Filename f(row.path);
+		EXPECT_EQ(f.GetDirectory().GetString(), String(row.directory));
+		EXPECT_EQ(f.GetFile().GetString(), String(row.file));
+		EXPECT_EQ(f.GetFileString(), String(row.file));
+		EXPECT_EQ(f.GetSuffix(), String(row.suffix));
+		Filename cleared(f);
+		cleared.ClearSuffix();
+		EXPECT_EQ(cleared.GetString(), String(row.cleared));
+	}
+}
+
+TEST(HostFile, CheckSuffixIgnoresCase)
+{
+	EXPECT_TRUE(Filename("/s/a.IBL").CheckSuffix("ibl"_s));
+	EXPECT_TRUE(Filename("/s/a.ibl").CheckSuffix("IBL"_s));
+	EXPECT_TRUE(Filename("/s/a.ÄBC").CheckSuffix("äbc"_s));
+	EXPECT_FALSE(Filename("/s/a.ibl.bak").CheckSuffix("ibl"_s));
+	EXPECT_FALSE(Filename("/s/ibl").CheckSuffix("ibl"_s));
+}
+
+TEST(HostFile, SettersReplaceOnePart)
+{
+	Filename f("/old/dir/name.hdr");
+	f.SetDirectory(Filename("/new"));
+	EXPECT_EQ(f, Filename("/new/name.hdr"));
+	f.SetFile(Filename("other.jpg"));
+	EXPECT_EQ(f, Filename("/new/other.jpg"));
+	f.SetSuffix("tif"_s);
+	EXPECT_EQ(f, Filename("/new/other.tif"));
+	Filename bare("name");
+	bare.SetDirectory(Filename("/d"));
+	EXPECT_EQ(bare, Filename("/d/name"));
+}
+
+TEST_F(HostTest, FExistTellsFilesFromFolders)
+{
+	TempDir dir;
+	dir.Write("a.ibl", "x");
+	dir.MakeDir("sub");
+	EXPECT_TRUE(GeFExist(dir.Name("a.ibl")));
+	EXPECT_FALSE(GeFExist(dir.Name("a.ibl"), true));
+	EXPECT_FALSE(GeFExist(dir.Name("sub")));
+	EXPECT_TRUE(GeFExist(dir.Name("sub"), true));
+	EXPECT_FALSE(GeFExist(dir.Name("missing")));
+	EXPECT_FALSE(GeFExist(Filename()));
+}
+
+TEST_F(HostTest, ReadOfShortFileWithJustTry)
+{
+	TempDir dir;
+	const std::string bytes("name=Sky\r\n\0tail", 15);
+	dir.Write("s.ibl", bytes);
+	AutoAlloc<BaseFile> file;
+	ASSERT_NE(file, nullptr);
+	ASSERT_TRUE(file->Open(dir.Name("s.ibl"), FILEOPEN::READ, FILEDIALOG::ANY, BYTEORDER::V_MOTOROLA, MACTYPE_CINEMA, MACCREATOR_CINEMA));
+	EXPECT_EQ(file->GetLength(), 15);
+	char buffer[25000];
+	EXPECT_EQ(file->ReadBytes(buffer, sizeof(buffer), true), 15);
+	EXPECT_EQ(std::string(buffer, 15), bytes);
+	EXPECT_EQ(file->GetError(), FILEERROR::NONE);
+	ASSERT_TRUE(file->Seek(0, FILESEEK::START));
+	EXPECT_EQ(file->ReadBytes(buffer, 100), 15);
+	EXPECT_EQ(file->GetError(), FILEERROR::READ);  // a short read without justTry is an error
+	EXPECT_TRUE(file->Close());
+}
+
+TEST_F(HostTest, OpenFailsForMissingFilesAndFolders)
+{
+	TempDir dir;
+	dir.MakeDir("sub.ibl");
+	BaseFile* file = BaseFile::Alloc();
+	ASSERT_NE(file, nullptr);
+	EXPECT_FALSE(file->Open(dir.Name("missing.ibl")));
+	EXPECT_EQ(file->GetError(), FILEERROR::OPEN);
+	EXPECT_FALSE(file->Open(dir.Name("sub.ibl")));
+	EXPECT_FALSE(file->Open(Filename()));
+	char c = 0;
+	EXPECT_EQ(file->ReadBytes(&c, 1, true), 0);
+	BaseFile::Free(file);
+	EXPECT_EQ(file, nullptr);
+	BaseFile::Free(file);  // harmless on nullptr
+}
+
+TEST_F(HostTest, WriteThenReadBack)
+{
+	TempDir dir;
+	{
+		AutoAlloc<BaseFile> file;
+		ASSERT_TRUE(file->Open(dir.Name("out.bin"), FILEOPEN::WRITE));
+		EXPECT_TRUE(file->WriteBytes("abc\0def", 7));
+		EXPECT_EQ(file->GetPosition(), 7);
+	}  // Free closes the file
+	EXPECT_EQ(testutil::ReadFile(dir.Path("out.bin")), std::string("abc\0def", 7));
+}
+
+TEST_F(HostTest, BrowseFilesListsInByteOrderOfNames)
+{
+	TempDir dir;
+	dir.Write("b.ibl", "1");
+	dir.Write("B.ibl", "12");
+	dir.Write("a", "");
+	dir.Write(".hidden", "");
+	dir.MakeDir("Zsets");
+	dir.MakeDir("ä");
+	dir.Write("zz/deeper.ibl", "");
+
+	AutoAlloc<BrowseFiles> browser;
+	ASSERT_NE(browser, nullptr);
+	browser->Init(dir.Name(), 0);
+	std::vector<std::string> names;
+	std::vector<bool> dirs;
+	while (browser->GetNext())
+	{
+		names.push_back(browser->GetFilename().GetSystemPath());
+		dirs.push_back(browser->IsDir());
+		if (names.back() == "B.ibl")
+		{
+			EXPECT_EQ(browser->GetSize(), 2);
+		}
+		EXPECT_EQ(browser->IsHidden(), names.back() == ".hidden");
+	}
+	EXPECT_EQ(names, (std::vector<std::string>{".hidden", "B.ibl", "Zsets", "a", "b.ibl", "zz", "ä"}));
+	EXPECT_EQ(dirs, (std::vector<bool>{false, false, true, false, false, true, true}));
+	EXPECT_FALSE(browser->GetNext());
+	EXPECT_TRUE(browser->GetFilename().IsEmpty());
+}
+
+TEST_F(HostTest, BrowseFilesOfMissingFolderOrFileHasNoEntries)
+{
+	TempDir dir;
+	dir.Write("file", "x");
+	AutoAlloc<BrowseFiles> browser;
+	browser->Init(dir.Name("missing"), 0);
+	EXPECT_FALSE(browser->GetNext());
+	browser->Init(dir.Name("file"), 0);
+	EXPECT_FALSE(browser->GetNext());
+}
+
+TEST_F(HostTest, AllocationsFailOnRequest)
+{
+	hosttest::FailNext(hosttest::FaultKind::BaseFile, 1, 1);
+	BaseFile* first = BaseFile::Alloc();
+	BaseFile* second = BaseFile::Alloc();
+	BaseFile* third = BaseFile::Alloc();
+	EXPECT_NE(first, nullptr);
+	EXPECT_EQ(second, nullptr);
+	EXPECT_NE(third, nullptr);
+	EXPECT_EQ(hosttest::AllocationCount(hosttest::FaultKind::BaseFile), 3);
+	BaseFile::Free(first);
+	BaseFile::Free(third);
+
+	hosttest::FailNext(hosttest::FaultKind::BrowseFiles, 2);
+	{
+		AutoAlloc<BrowseFiles> a;
+		AutoAlloc<BrowseFiles> b;
+		AutoAlloc<BrowseFiles> c;
+		EXPECT_EQ(a, nullptr);
+		EXPECT_EQ(b, nullptr);
+		EXPECT_NE(c, nullptr);
+	}
+	// Kinds are independent.
+	hosttest::FailNext(hosttest::FaultKind::BrowseFiles);
+	AutoAlloc<BaseFile> file;
+	EXPECT_NE(file, nullptr);
+}
+}  // namespace
