@@ -1,0 +1,388 @@
+// Set and collection records and their lists: defaults, deep copies, moves, growth and running
+// out of memory.
+#include "sibl.h"
+#include "testutil.h"
+
+namespace
+{
+using hosttest::FaultKind;
+
+// A record with two lights and one Lightsmith entry, built in place.
+void FillWithSections(Preset& preset, const char* name)
+{
+	preset.name = String(name);
+	ASSERT_TRUE(preset.lights.Allocate(2));
+	preset.lightCount = 2;
+	preset.lights[0].lightname = "Key"_s;
+	preset.lights[0].lightcolor = Vector(1.0, 0.5, 0.25);
+	preset.lights[1].lightname = "Fill"_s;
+	preset.lights[1].lightmulti = 0.75;
+	ASSERT_TRUE(preset.lightsmiths.Allocate(1));
+	preset.lightsmithCount = 1;
+	preset.lightsmiths[0].lsname = "Softbox"_s;
+	preset.lightsmiths[0].lsshape = 1;
+}
+
+void ExpectSections(const Preset& preset, const char* name)
+{
+	EXPECT_EQ(preset.name, String(name));
+	ASSERT_EQ(preset.lightCount, 2);
+	ASSERT_EQ(preset.lights.GetCount(), 2);
+	EXPECT_EQ(preset.lights[0].lightname, "Key"_s);
+	EXPECT_EQ(preset.lights[0].lightcolor, Vector(1.0, 0.5, 0.25));
+	EXPECT_EQ(preset.lights[1].lightname, "Fill"_s);
+	EXPECT_EQ(preset.lights[1].lightmulti, 0.75);
+	ASSERT_EQ(preset.lightsmithCount, 1);
+	ASSERT_EQ(preset.lightsmiths.GetCount(), 1);
+	EXPECT_EQ(preset.lightsmiths[0].lsname, "Softbox"_s);
+	EXPECT_EQ(preset.lightsmiths[0].lsshape, 1);
+}
+
+// Appends count records with sections, one at a time, as a list that grows by the rule.
+void AppendRecords(PresetArray& list, int count)
+{
+	for (int i = 0; i < count; ++i)
+	{
+		Preset* slot = list.Grow(1);
+		ASSERT_NE(slot, nullptr);
+		ConstructPresetRange(slot, 1);
+		FillWithSections(*slot, std::to_string(list.GetCount() + 1).c_str());
+		list.SetCount(list.GetCount() + 1);
+	}
+}
+
+class RecordsTest : public ::testing::Test
+{
+protected:
+	hosttest::HostGuard host;
+	long long blocksBefore = hosttest::LiveMemoryBlocks();
+	void TearDown() override { EXPECT_EQ(hosttest::LiveMemoryBlocks(), blocksBefore) << "host memory leaked"; }
+};
+
+TEST_F(RecordsTest, ConstructedRecordHoldsItsDefaults)
+{
+	PresetArray list;
+	Preset* slot = list.Grow(1, true);
+	ASSERT_NE(slot, nullptr);
+	ConstructPresetRange(slot, 1);
+	list.SetCount(1);
+	const Preset& p = list[0];
+
+	for (const String* text : {&p.icofile, &p.previewfile, &p.name, &p.author, &p.location, &p.comment, &p.geolat,
+			 &p.geolong, &p.link, &p.date, &p.time, &p.bgfile, &p.evfile, &p.reffile})
+		EXPECT_TRUE(text->IsEmpty());
+	EXPECT_TRUE(p.folder.IsEmpty());
+	EXPECT_TRUE(p.iblFile.IsEmpty());
+	EXPECT_EQ(p.height, 1.0);
+	EXPECT_EQ(p.north, 0.0);
+	EXPECT_EQ(p.evmulti, 1.0);
+	EXPECT_EQ(p.evgamma, 1.0);
+	EXPECT_EQ(p.refmulti, 1.0);
+	EXPECT_EQ(p.refgamma, 1.0);
+	for (Int32 value : {p.bgmap, p.bgheight, p.evmap, p.evheight, p.refmap, p.refheight})
+		EXPECT_EQ(value, 0);
+	for (Float64 value : {p.bgu, p.bgv, p.evu, p.evv, p.refu, p.refv, p.sunu, p.sunv})
+		EXPECT_EQ(value, 0.0);
+	EXPECT_TRUE(p.hasSun);
+	EXPECT_EQ(p.suncolor, Vector(0.0, 0.0, 0.0));
+	EXPECT_EQ(p.sunmulti, 1.0);
+	EXPECT_EQ(p.lightCount, 0);
+	EXPECT_EQ(p.lights.GetCount(), 0);
+	EXPECT_EQ(p.lightsmithCount, 0);
+	EXPECT_EQ(p.lightsmiths.GetCount(), 0);
+}
+
+TEST_F(RecordsTest, NewEntryListsHoldEmptyEntries)
+{
+	EntryList<PresetLight> lights;
+	ASSERT_TRUE(lights.Allocate(3));
+	for (const PresetLight& light : lights)
+	{
+		EXPECT_TRUE(light.lightname.IsEmpty());
+		EXPECT_EQ(light.lightcolor, Vector());
+		EXPECT_EQ(light.lightmulti, 0.0);
+		EXPECT_EQ(light.lightu, 0.0);
+		EXPECT_EQ(light.lightv, 0.0);
+	}
+	EntryList<LightsmithEntry> cards;
+	ASSERT_TRUE(cards.Allocate(2));
+	for (const LightsmithEntry& card : cards)
+	{
+		for (const String* text : {&card.lsname, &card.lsfile, &card.lsmaskfile, &card.lsobjectfile, &card.lsframefile})
+			EXPECT_TRUE(text->IsEmpty());
+		for (Float64 value : {card.lswidth, card.lsheight, card.lsareawidth, card.lsareaheight, card.lsmulti, card.lsscale})
+			EXPECT_EQ(value, 0.0);
+		EXPECT_EQ(card.lscolor, Vector());
+		EXPECT_EQ(card.lsframecolor, Vector());
+		EXPECT_EQ(card.lsshape, 0);
+	}
+}
+
+TEST_F(RecordsTest, ManagerStartsWithItsDefaults)
+{
+	const SIBLDialog dialog;
+	const ManagerSettings& s = dialog.settings;
+	const struct
+	{
+		const char* field;
+		Bool value;
+		Bool expected;
+	} flags[] = {
+		{"createBackground", s.createBackground, true},
+		{"createLighting", s.createLighting, true},
+		{"createReflection", s.createReflection, true},
+		{"createSun", s.createSun, true},
+		{"takeSunFromLights", s.takeSunFromLights, true},
+		{"enableGI", s.enableGI, true},
+		{"createLights", s.createLights, true},
+		{"rotateToNorth", s.rotateToNorth, true},
+		{"useSpheres", s.useSpheres, false},
+		{"removeOldSets", s.removeOldSets, false},
+		{"switchOffLights", s.switchOffLights, true},
+		{"savePrefsOnClose", s.savePrefsOnClose, false},
+		{"allCollections", s.allCollections, false},
+		{"filterByName", s.filterByName, false},
+		{"filterMatchAll", s.filterMatchAll, false},
+		{"rememberCollection", s.rememberCollection, false},
+		{"confirmClear", s.confirmClear, true},
+		{"filterActive", dialog.filterActive, false},
+		{"redshiftInstalled", dialog.redshiftInstalled, false},
+	};
+	for (const auto& row : flags)
+		EXPECT_EQ(row.value, row.expected) << row.field;
+	EXPECT_EQ(s.lightType, 0);
+	EXPECT_EQ(s.renderEngine, 0);
+	EXPECT_EQ(s.sphereRadius, 5000.0);
+	EXPECT_EQ(s.backgroundPreviewSize, 7000);
+	EXPECT_EQ(s.lightsmithScale, 50.0);
+	EXPECT_EQ(s.redshiftSunSetting, 0.0);
+	EXPECT_EQ(s.redshiftLightSetting, 0.0);
+	EXPECT_EQ(dialog.collections.GetCount(), 0);
+	EXPECT_EQ(dialog.currentCollection, -1);
+	EXPECT_EQ(dialog.collectionCount, 0);
+	EXPECT_TRUE(dialog.sibleditFolder.IsEmpty());
+	EXPECT_EQ(dialog.presetCount, 0);
+	EXPECT_EQ(dialog.fullPresetCount, 0);
+	EXPECT_EQ(dialog.currentPreset, 0);
+}
+
+TEST_F(RecordsTest, ModuleWideListsStartEmpty)
+{
+	EXPECT_EQ(PresetLibrary::presets.GetCount(), 0);
+	EXPECT_EQ(PresetLibrary::presets.GetCapacity(), 0);
+	EXPECT_EQ(PresetLibrary::backup.GetCount(), 0);
+	EXPECT_EQ(PresetLibrary::backup.GetCapacity(), 0);
+}
+
+TEST_F(RecordsTest, CopyKeepsItsListsWhenTheSourceGoesAndTheOtherWayRound)
+{
+	for (const bool releaseSource : {true, false})
+	{
+		SCOPED_TRACE(releaseSource ? "source released" : "copy released");
+		PresetArray list;
+		Preset* slots = list.Grow(2, true);
+		ASSERT_NE(slots, nullptr);
+		ConstructPresetRange(slots, 1);
+		FillWithSections(slots[0], "Original");
+		ASSERT_TRUE(CopyPreset(slots + 1, slots[0]).IsOk());
+		list.SetCount(2);
+		slots[1].name = "Copy"_s;
+
+		const int gone = releaseSource ? 0 : 1;
+		const int kept = 1 - gone;
+		DestroyPresetRange(slots + gone, 1);
+		ExpectSections(slots[kept], releaseSource ? "Copy" : "Original");
+		// Close the hole so the list releases what it still holds.
+		if (releaseSource)
+			MovePresetRange(slots, slots + 1, 1);
+		list.SetCount(1);
+	}
+}
+
+TEST_F(RecordsTest, CopyWithoutMemoryForItsListsClaimsNoEntries)
+{
+	Preset source;
+	FillWithSections(source, "Original");
+	alignas(Preset) unsigned char storage[sizeof(Preset)];
+	Preset* copy = reinterpret_cast<Preset*>(storage);
+	hosttest::FailNext(FaultKind::Memory);
+	EXPECT_FALSE(CopyPreset(copy, source).IsOk());
+	EXPECT_EQ(copy->name, "Original"_s);
+	EXPECT_EQ(copy->lightCount, 0);
+	EXPECT_EQ(copy->lights.GetCount(), 0);
+	EXPECT_EQ(copy->lightsmithCount, 0);
+	EXPECT_EQ(copy->lightsmiths.GetCount(), 0);
+	DestroyPresetRange(copy, 1);
+	ExpectSections(source, "Original");
+}
+
+TEST_F(RecordsTest, GrowingOneAtATimeTakes16Then32Then64)
+{
+	const struct
+	{
+		int records;
+		Int capacity;
+	} steps[] = {{1, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 64}, {64, 64}};
+	PresetArray list;
+	for (const auto& step : steps)
+	{
+		AppendRecords(list, step.records - static_cast<int>(list.GetCount()));
+		EXPECT_EQ(list.GetCapacity(), step.capacity) << step.records << " records";
+	}
+	// Every move to new storage took the lists along.
+	for (Int i = 0; i < list.GetCount(); ++i)
+		ExpectSections(list[i], std::to_string(i + 1).c_str());
+}
+
+TEST_F(RecordsTest, CollectionsGrowByTheSameRule)
+{
+	CollectionArray collections;
+	for (int i = 0; i < 17; ++i)
+	{
+		Collection* slot = collections.Grow(1);
+		ASSERT_NE(slot, nullptr);
+		new (slot) Collection{String(std::to_string(i).c_str()), Filename(String(("/sets/" + std::to_string(i)).c_str()))};
+		collections.SetCount(i + 1);
+	}
+	EXPECT_EQ(collections.GetCapacity(), 32);
+	EXPECT_EQ(collections[16].name, "16"_s);
+	EXPECT_EQ(collections[3].folder, Filename("/sets/3"));
+}
+
+TEST_F(RecordsTest, ExactGrowthTakesExactlyWhatIsAsked)
+{
+	PresetArray list;
+	ASSERT_NE(list.Grow(10, true), nullptr);
+	EXPECT_EQ(list.GetCapacity(), 10);
+	EXPECT_EQ(list.GetCount(), 0);
+	Preset* same = list.Grow(10, true);
+	EXPECT_EQ(same, list.GetFirst()) << "room enough: nothing changes";
+	EXPECT_EQ(list.GetCapacity(), 10);
+}
+
+TEST_F(RecordsTest, OverlappingMovesKeepEveryRecord)
+{
+	for (const bool downwards : {true, false})
+	{
+		SCOPED_TRACE(downwards ? "downwards" : "upwards");
+		PresetArray list;
+		Preset* slots = list.Grow(5, true);
+		ASSERT_NE(slots, nullptr);
+		// Three records at 1..3 move to 0..2 or 2..4.
+		ConstructPresetRange(slots + 1, 3);
+		for (int i = 1; i <= 3; ++i)
+			FillWithSections(slots[i], std::to_string(i).c_str());
+		Preset* target = downwards ? slots : slots + 2;
+		MovePresetRange(target, slots + 1, 3);
+		for (int i = 0; i < 3; ++i)
+			ExpectSections(target[i], std::to_string(i + 1).c_str());
+		if (!downwards)
+			MovePresetRange(slots, target, 3);
+		list.SetCount(3);
+	}
+}
+
+TEST_F(RecordsTest, GrowWithoutMemoryLeavesTheListAsItWas)
+{
+	PresetArray list;
+	AppendRecords(list, 16);
+	Preset* first = list.GetFirst();
+	hosttest::FailNext(FaultKind::Memory);
+	EXPECT_EQ(list.Grow(1), nullptr);
+	EXPECT_EQ(list.GetFirst(), first);
+	EXPECT_EQ(list.GetCount(), 16);
+	EXPECT_EQ(list.GetCapacity(), 16);
+	ExpectSections(list[15], "16");
+}
+
+TEST_F(RecordsTest, SetCapacity)
+{
+	PresetArray list;
+	AppendRecords(list, 3);
+	EXPECT_FALSE(list.SetCapacity(2)) << "below the count";
+	EXPECT_EQ(list.GetCapacity(), 16);
+	EXPECT_TRUE(list.SetCapacity(16));
+	EXPECT_TRUE(list.SetCapacity(3));
+	EXPECT_EQ(list.GetCapacity(), 3);
+	ExpectSections(list[2], "3");
+	hosttest::FailNext(FaultKind::Memory);
+	EXPECT_FALSE(list.SetCapacity(8));
+	EXPECT_EQ(list.GetCapacity(), 3);
+	ExpectSections(list[0], "1");
+
+	list.Reset();
+	ASSERT_NE(list.Grow(4), nullptr);
+	EXPECT_TRUE(list.SetCapacity(0));
+	EXPECT_EQ(list.GetCapacity(), 0);
+	EXPECT_EQ(list.GetFirst(), nullptr);
+}
+
+TEST_F(RecordsTest, CopyFromSizesExactlyAndCopiesDeeply)
+{
+	PresetArray source;
+	AppendRecords(source, 3);
+	PresetArray target;
+	AppendRecords(target, 20);
+	ASSERT_TRUE(target.CopyFrom(source).IsOk());
+	EXPECT_EQ(target.GetCount(), 3);
+	EXPECT_EQ(target.GetCapacity(), 3);
+	source.Reset();
+	for (Int i = 0; i < 3; ++i)
+		ExpectSections(target[i], std::to_string(i + 1).c_str());
+}
+
+TEST_F(RecordsTest, CopyingAnEmptyListOntoTenLeavesNoStorage)
+{
+	PresetArray empty;
+	PresetArray target;
+	AppendRecords(target, 10);
+	ASSERT_TRUE(target.CopyFrom(empty).IsOk());
+	EXPECT_EQ(target.GetCount(), 0);
+	EXPECT_EQ(target.GetCapacity(), 0);
+	EXPECT_EQ(target.GetFirst(), nullptr);
+}
+
+TEST_F(RecordsTest, CopyingAListOntoItselfChangesNothing)
+{
+	PresetArray list;
+	AppendRecords(list, 10);
+	Preset* first = list.GetFirst();
+	const int allocations = hosttest::AllocationCount(FaultKind::Memory);
+	ASSERT_TRUE(list.CopyFrom(list).IsOk());
+	EXPECT_EQ(hosttest::AllocationCount(FaultKind::Memory), allocations);
+	EXPECT_EQ(list.GetFirst(), first);
+	EXPECT_EQ(list.GetCount(), 10);
+	EXPECT_EQ(list.GetCapacity(), 16);
+	for (Int i = 0; i < 10; ++i)
+		ExpectSections(list[i], std::to_string(i + 1).c_str());
+}
+
+TEST_F(RecordsTest, CopyFromWithoutMemoryReportsHowFarItGot)
+{
+	// Allocations of a copy: the storage, then per record its light list and its Lightsmith list.
+	const struct
+	{
+		const char* what;
+		int skip;
+		Int copied;
+	} cases[] = {
+		{"storage", 0, 0},
+		{"first record's lights", 1, 0},
+		{"second record's Lightsmith list", 4, 1},
+		{"third record's lights", 5, 2},
+	};
+	for (const auto& c : cases)
+	{
+		PresetArray source;
+		AppendRecords(source, 3);
+		PresetArray target;
+		AppendRecords(target, 5);
+		hosttest::FailNext(FaultKind::Memory, 1, c.skip);
+		EXPECT_FALSE(target.CopyFrom(source).IsOk()) << c.what;
+		hosttest::ClearFaults();
+		ASSERT_EQ(target.GetCount(), c.copied) << c.what;
+		for (Int i = 0; i < c.copied; ++i)
+			ExpectSections(target[i], std::to_string(i + 1).c_str());
+	}
+}
+}  // namespace
