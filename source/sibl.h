@@ -9,6 +9,10 @@
 #include <utility>
 
 #include "c4d.h"
+#include "addcoll.h"
+#include "preview.h"
+#include "userareas.h"
+#include "version.h"
 
 // ---- records ------------------------------------------------------------------------------------
 
@@ -355,6 +359,13 @@ struct ManagerSettings
 	Float64 redshiftLightSetting = 0.0;
 };
 
+// Thumbnails are added by code with ids of their own range, far above every menu, gadget and
+// string id of the layout (all below 12000), so that a click on one can never be taken for another
+// command however many sets are shown. The set at index i has THUMBNAIL_FIRST_ID + i; sets from
+// index THUMBNAIL_MAX_COUNT on would leave the Int32 range and get no thumbnail (list row only).
+inline constexpr Int32 THUMBNAIL_FIRST_ID = 1000000;
+inline constexpr Int32 THUMBNAIL_MAX_COUNT = maxon::LIMIT<Int32>::MAX - THUMBNAIL_FIRST_ID + 1;
+
 // The most the .ibl reader reads of one file, and so the least size of its buffer: real set
 // files are a few kilobytes, and the bound keeps a stray large file with the suffix cheap.
 inline constexpr Int IBL_READ_LIMIT = 25000;
@@ -364,8 +375,82 @@ inline constexpr Int IBL_READ_LIMIT = 25000;
 class SIBLDialog : public GeDialog
 {
 public:
-	SIBLDialog() = default;
-	~SIBLDialog() override = default;
+	// Options at their defaults, no collections, nothing loaded; touches no window.
+	SIBLDialog();
+	// Releases the loaded sets, the collections and the layout resource.
+	~SIBLDialog() override;
+
+	// ---- window (host handlers) ---------------------------------------------------------------
+	// Builds the window from layout resource 10001: title, custom gadgets, list view, user areas,
+	// menus, fixed drop-downs, options, empty panel. False when the resource does not load.
+	Bool CreateLayout() override;
+	// Empties the lists and the filter, loads preferences and collections and shows the first
+	// set of the current collection. False only when the base fails.
+	Bool InitValues() override;
+	// Every menu entry, button, option gadget, list event and thumbnail click. Always true.
+	Bool Command(Int32 id, const BaseContainer& msg) override;
+	// Reads the options, empties the list view, stores the preferences, releases sets and
+	// collections. Always false: closing is never refused.
+	Bool AskClose() override;
+
+	// ---- settings -------------------------------------------------------------------------------
+	// Every option gadget into settings, as the gadgets show it.
+	void ReadSettingsFromGadgets();
+	// Every field of settings into its gadget.
+	void WriteSettingsToGadgets();
+	// Enable states of the engine-dependent options for engine 0 (standard) or 1 (Redshift);
+	// sets the sun check box on. Other values change nothing.
+	void UpdateRendererGadgets(Int32 engine);
+
+	// ---- browser panel --------------------------------------------------------------------------
+	// Empties the information panel and the status line and sets the mode-dependent enable states.
+	void ResetPresetDisplay();
+	// One list row and one thumbnail per set 0 .. count - 1 of the shown list, the status line
+	// count followed by message, the first row highlighted. The caller has removed the rows and
+	// flushed the thumbnail group just before.
+	void FillPresetBrowser(Int32 count, String message);
+	// Fills the information panel from the shown set at index (a valid index of the shown list).
+	void ShowPresetInfo(Int32 index);
+
+	// ---- information texts ----------------------------------------------------------------------
+	// Signed decimal degrees as the host's degree text with " N"/" S" (latitude) or " E"/" W".
+	static String FormatGeoCoordinate(String coordinate, Bool latitude);
+	// "year:month:day" as "October 27, 2007"; out-of-range day or month are left out.
+	static String FormatDate(String date);
+	// "hours:minutes:seconds" on the 12-hour clock, "2:30 PM".
+	static String FormatTime(String time);
+
+	// ---- set loading ----------------------------------------------------------------------------
+	// Replaces the shown list with the sets of the current collection (of all collections when
+	// that option is on); showStatus fills the browser and the status line. Leaves currentPreset -1.
+	void LoadPresets(Bool showStatus);
+	// Empties the shown list, the list view and the thumbnails, and resets the panel.
+	void ClearPresets();
+	// Releases the shown list, the backup list and the collections; window untouched.
+	void FreeAllPresets();
+	// Reads the selected set's file again and shows it; a message box when nothing was read.
+	void ReloadPreset();
+
+	// ---- keyword filter -------------------------------------------------------------------------
+	// Narrows the shown list to the sets matching the keyword field (called with the filter off).
+	void ApplyFilter(Bool showStatus);
+	// Restores the unfiltered list (called with the filter on).
+	void ClearFilter(Bool showStatus);
+
+	// ---- preferences ----------------------------------------------------------------------------
+	// Full save, replacing the stored container; a message box on failure.
+	Bool SavePreferences();
+	// Merges the collection list and the sIBL-Edit folder into the stored container.
+	Bool SaveCollections();
+	// Collections, sIBL-Edit folder and stored options into members and gadgets; false when
+	// nothing is stored.
+	Bool LoadPreferences();
+
+	// ---- collections ----------------------------------------------------------------------------
+	// Reloads the shown sets after currentCollection changed.
+	void CollectionChanged();
+	// Removes the current collection (the user has confirmed) and shows what remains.
+	void RemoveCollection();
 
 	// ---- .ibl reader ------------------------------------------------------------------------
 	// Every index addresses a record of PresetLibrary::presets; an index outside it is ignored.
@@ -396,17 +481,27 @@ public:
 	static Vector ParseColor(String colorText);
 
 	// ---- members ----------------------------------------------------------------------------
-	// User areas and modal dialogs precede settings; custom-GUI pointers follow it.
+	Banner banner;
+	CommentField commentField;
+	SunColorField sunColorField;
+	AboutDialog aboutDialog;
+	AddCollDialog addCollDialog;
+	PreviewDialog previewDialog;
 	ManagerSettings settings;
+	// Gadgets of the open window, looked up at every layout build; null when the layout lacks them.
+	BitmapButtonCustomGui* thumbnailGui = nullptr;
+	HyperLinkCustomGui* linkGui = nullptr;
+	BaseCustomGuiLib* sibleditFolderGui = nullptr;
 	CollectionArray collections;
 	Int32 currentCollection = -1;
 	Int32 collectionCount = 0;
-	// The layout resource holder and the list view follow collectionCount.
+	GeResource dialogResource;
+	SimpleListView presetListView;
 	Filename sibleditFolder;
 	Int32 presetCount = 0;
 	Int32 fullPresetCount = 0;
 	Int32 currentPreset = 0;
-	// isWindows precedes filterActive.
+	Bool isWindows = false;
 	Bool filterActive = false;
 	Bool redshiftInstalled = false;
 
