@@ -246,7 +246,9 @@ def main():
             f.write(run.stdout)
         # Fixed dates keep the PDF reproducible.
         env = dict(os.environ, SOURCE_DATE_EPOCH="1662940800")
-        subprocess.run(["ps2pdf", "-sPAPERSIZE=a4", "-dPDFSETTINGS=/prepress", postscript, target],
+        # Lossless Flate for the pictures: they are flat-coloured and compress better than JPEG.
+        subprocess.run(["ps2pdf", "-sPAPERSIZE=a4", "-dPDFSETTINGS=/prepress", "-dAutoFilterColorImages=false",
+                        "-dColorImageFilter=/FlateEncode", postscript, target],
                        check=True, cwd=work, env=env)
     print(target, os.path.getsize(target), "bytes")
 
