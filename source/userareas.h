@@ -5,6 +5,10 @@
 
 #include "c4d.h"
 
+// Points file at picture in the plug-in's res folder and, when bitmap is not null, loads it there.
+// A picture that does not load leaves a console line with the host's result and the path.
+void LoadResPicture(BaseBitmap* bitmap, Filename& file, const Filename& picture);
+
 // res/banner.tif, its top-left 900 x 90 pixels stretched over the area.
 class Banner : public GeUserArea
 {

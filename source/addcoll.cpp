@@ -1,0 +1,61 @@
+// The add-collection dialog: a name field and a folder field; OK accepts only when both are given.
+#include "addcoll.h"
+
+namespace
+{
+enum : Int32
+{
+	DLG_VELKIN_ADD_COLLECTION = 10088,
+	IDC_ADDCOLL_NAME = 10089,
+	IDC_ADDCOLL_FOLDER = 10090
+};
+}  // namespace
+
+AddCollDialog::~AddCollDialog()
+{
+	dialogResource.Free();
+}
+
+Bool AddCollDialog::CreateLayout()
+{
+	GeModalDialog::CreateLayout();
+	dialogResource.Init(GeGetPluginPath(), true);
+	if (!LoadDialogResource(DLG_VELKIN_ADD_COLLECTION, &dialogResource, 0))
+	{
+		ApplicationOutput("Velkin: could not load resource file for Add Collection dialog box.");
+		return false;
+	}
+	SetTitle("Add an sIBL collection"_s);
+	folderGui = static_cast<FilenameCustomGui*>(FindCustomGui(IDC_ADDCOLL_FOLDER, CUSTOMGUI_FILENAME));
+	return true;
+}
+
+Bool AddCollDialog::InitValues()
+{
+	if (!GeModalDialog::InitValues())
+		return false;
+	accepted = false;
+	return true;
+}
+
+Bool AddCollDialog::Command(Int32 id, const BaseContainer& /*msg*/)
+{
+	if (id != IDC_OK)
+	{
+		accepted = false;
+		return false;
+	}
+	if (folderGui != nullptr)
+		folder = folderGui->GetData().GetValue().GetFilename();
+	GetString(IDC_ADDCOLL_NAME, name);
+	// Exact comparisons: a name of blanks is a name.
+	if (folder.GetString().IsEmpty() || name.IsEmpty())
+	{
+		MessageDialog("Please enter a path to an sIBL collection folder, and give the collection a name."_s);
+		accepted = false;
+		return false;
+	}
+	accepted = true;
+	Close(true);
+	return true;
+}

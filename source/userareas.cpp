@@ -1,0 +1,113 @@
+// The manager's user areas: banner picture, word-wrapped comment and sun colour swatch.
+#include "userareas.h"
+
+namespace
+{
+// The part of res/banner.tif that is shown, whatever the picture's own size.
+constexpr Int32 kBannerSourceWidth = 900;
+constexpr Int32 kBannerSourceHeight = 90;
+}  // namespace
+
+// ---- Banner ------------------------------------------------------------------------------------
+
+Banner::Banner() : bitmap(BaseBitmap::Alloc()) {}
+
+Banner::~Banner()
+{
+	BaseBitmap::Free(bitmap);
+}
+
+void LoadResPicture(BaseBitmap* bitmap, Filename& file, const Filename& picture)
+{
+	// File part first: on an empty path the host's SetDirectory would leave "res" as the last
+	// component, and SetFile would then replace it.
+	file.SetFile(picture);
+	file.SetDirectory(GeGetPluginPath() + Filename("res"));
+	if (bitmap == nullptr)
+		return;
+	const IMAGERESULT result = bitmap->Init(file, -1, nullptr);
+	if (result != IMAGERESULT::OK)
+		ApplicationOutput("Velkin: Error @ in loading bitmap @", String::IntToString(static_cast<Int32>(result)), file.GetString());
+}
+
+Bool Banner::Init()
+{
+	LoadResPicture(bitmap, file, Filename("banner.tif"));
+	return true;
+}
+
+void Banner::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
+{
+	if (bitmap == nullptr)
+		return;
+	DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, kBannerSourceWidth, kBannerSourceHeight, BMP_NORMALSCALED);
+}
+
+// ---- CommentField ------------------------------------------------------------------------------
+
+Bool CommentField::Init()
+{
+	text = String();
+	return true;
+}
+
+void CommentField::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
+{
+	const Int32 width = GetWidth();
+	const Int32 height = GetHeight();
+	DrawSetPen(COLOR_BG);
+	DrawRectangle(0, 0, width, height);
+	if (text.IsEmpty())
+		return;
+
+	const Int32 lineStep = DrawGetFontHeight();
+	DrawSetTextCol(COLOR_TEXT, COLOR_BG);
+	// Without a positive line height no line would ever reach the bottom; draw none.
+	if (lineStep <= 0)
+		return;
+
+	const Int n = text.GetLength();
+	Int start = 0;
+	for (Int32 y = 0; y < height && start < n; y += lineStep)
+	{
+		// Grow the candidate one character at a time until it reaches the end or gets too wide.
+		for (Int k = 1;; ++k)
+		{
+			const String candidate = text.SubStr(start, k);
+			const Bool fits = DrawGetTextWidth(candidate) <= width;
+			if (fits && start + k == n)
+			{
+				DrawText(candidate, 0, y, 0);
+				start = n;
+				break;
+			}
+			if (fits)
+				continue;
+			// Too wide: break after the last blank, the overflowing character included; a
+			// candidate without one is cut before the character that did not fit.
+			Int blank = k - 1;
+			while (blank >= 0 && candidate[blank] != U' ')
+				--blank;
+			const Int take = blank >= 0 ? blank + 1 : k - 1;
+			DrawText(candidate.Left(take), 0, y, 0);
+			start += take;
+			break;
+		}
+	}
+}
+
+// ---- SunColorField -----------------------------------------------------------------------------
+
+Bool SunColorField::Init()
+{
+	Int32 r = 0, g = 0, b = 0;
+	GetColorRGB(COLOR_BG, r, g, b);
+	colour = Vector(r / 255.0, g / 255.0, b / 255.0);
+	return true;
+}
+
+void SunColorField::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
+{
+	DrawSetPen(colour);
+	DrawRectangle(0, 0, GetWidth(), GetHeight());
+}

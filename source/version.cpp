@@ -1,0 +1,94 @@
+// The About box and its picture.
+#include "version.h"
+
+#include "userareas.h"
+
+namespace
+{
+enum : Int32
+{
+	DLG_VELKIN_ABOUT = 10081,
+	IDC_ABOUT_BANNER = 10082,
+	IDC_ABOUT_VERSION = 10083,
+	IDC_ABOUT_COPYRIGHT = 10084,
+	IDC_ABOUT_WEBSITE = 10085,
+	IDC_ABOUT_SIBL = 10086,
+	IDC_ABOUT_CLOSE = 10087
+};
+
+// Where the two links of the box lead.
+constexpr const Char* kWebsiteLink = "https://www.tarnwick.com/velkin/";
+constexpr const Char* kSiblOverviewLink = "http://www.hdrlabs.com/sibl/index.html";
+
+// Sets the target and the shown text of link gadget id; a layout without it loses only the link.
+void SetLink(GeDialog& dialog, Int32 id, const String& target, const String& text)
+{
+	auto* link = static_cast<HyperLinkCustomGui*>(dialog.FindCustomGui(id, CUSTOMGUI_HYPER_LINK_STATIC));
+	if (link == nullptr)
+		return;
+	link->SetLinkString(&target, &text);
+}
+}  // namespace
+
+// ---- AboutBanner -------------------------------------------------------------------------------
+
+AboutBanner::AboutBanner() : bitmap(BaseBitmap::Alloc()) {}
+
+AboutBanner::~AboutBanner()
+{
+	BaseBitmap::Free(bitmap);
+}
+
+Bool AboutBanner::Init()
+{
+	LoadResPicture(bitmap, file, Filename("about.tif"));
+	return true;
+}
+
+void AboutBanner::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
+{
+	if (bitmap == nullptr)
+		return;
+	DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap->GetBw(), bitmap->GetBh(), BMP_NORMALSCALED);
+}
+
+// ---- AboutDialog -------------------------------------------------------------------------------
+
+AboutDialog::~AboutDialog()
+{
+	dialogResource.Free();
+}
+
+Bool AboutDialog::CreateLayout()
+{
+	GeModalDialog::CreateLayout();
+	dialogResource.Init(GeGetPluginPath(), true);
+	if (!LoadDialogResource(DLG_VELKIN_ABOUT, &dialogResource, 0))
+	{
+		ApplicationOutput("Velkin: could not load resource file for About box.");
+		return false;
+	}
+	AttachUserArea(banner, IDC_ABOUT_BANNER, USERAREAFLAGS::COREMESSAGE);
+	SetLink(*this, IDC_ABOUT_WEBSITE, String(kWebsiteLink), "Tarnwick website"_s);
+	SetLink(*this, IDC_ABOUT_SIBL, String(kSiblOverviewLink), "Smart IBL overview"_s);
+	// Both parts carry a blank, so "2.0" and "(" stand two blanks apart.
+	versionText = "Current version: 2.0 "_s + " (for Cinema 4D R26.1)"_s;
+	dateText = "September 2022"_s;
+	SetString(IDC_ABOUT_VERSION, versionText);
+	SetString(IDC_ABOUT_COPYRIGHT, "Copyright \u00a9 Tarnwick"_s + ", "_s + dateText);
+	SetTitle("About Velkin"_s);
+	return true;
+}
+
+Bool AboutDialog::InitValues()
+{
+	return GeModalDialog::InitValues();
+}
+
+Bool AboutDialog::Command(Int32 id, const BaseContainer& /*msg*/)
+{
+	if (id != IDC_ABOUT_CLOSE)
+		return false;
+	Close(true);
+	return true;
+}
