@@ -1,0 +1,255 @@
+// BaseBitmap and AutoBitmap with real decoders: libtiff for TIFF files (recognised by their
+// first bytes), stb_image for everything else it knows.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <tiffio.h>
+
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "gui/gui_internal.h"
+
+using namespace hostgui;
+
+namespace
+{
+// More pixels than this are taken as memory the host cannot have.
+constexpr Int64 kMaxPixels = Int64(1) << 28;
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes)
+{
+	std::FILE* f = std::fopen(path.c_str(), "rb");
+	if (f == nullptr)
+		return false;
+	bool ok = std::fseek(f, 0, SEEK_END) == 0;
+	long size = ok ? std::ftell(f) : -1;
+	ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+	if (ok)
+	{
+		bytes->resize(static_cast<std::size_t>(size));
+		ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+	}
+	std::fclose(f);
+	return ok;
+}
+
+bool IsTiff(const std::vector<unsigned char>& b)
+{
+	return b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
+}
+
+IMAGERESULT DecodeTiff(const std::string& path, Int32* width, Int32* height, std::vector<UChar>* pixels)
+{
+	static const bool quiet = [] {
+		TIFFSetErrorHandler(nullptr);
+		TIFFSetWarningHandler(nullptr);
+		return true;
+	}();
+	(void)quiet;
+	TIFF* tif = TIFFOpen(path.c_str(), "r");
+	if (tif == nullptr)
+		return IMAGERESULT::FILESTRUCTURE;
+	uint32_t w = 0, h = 0;
+	TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+	TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+	IMAGERESULT result = IMAGERESULT::OK;
+	if (w == 0 || h == 0)
+		result = IMAGERESULT::FILESTRUCTURE;
+	else if (static_cast<Int64>(w) * h > kMaxPixels)
+		result = IMAGERESULT::OUTOFMEMORY;
+	else
+	{
+		std::vector<uint32_t> raster(static_cast<std::size_t>(w) * h);
+		if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 0)
+			result = IMAGERESULT::FILESTRUCTURE;
+		else if (pixels != nullptr)
+		{
+			pixels->resize(raster.size() * 3);
+			for (std::size_t i = 0; i < raster.size(); ++i)
+			{
+				(*pixels)[i * 3 + 0] = static_cast<UChar>(TIFFGetR(raster[i]));
+				(*pixels)[i * 3 + 1] = static_cast<UChar>(TIFFGetG(raster[i]));
+				(*pixels)[i * 3 + 2] = static_cast<UChar>(TIFFGetB(raster[i]));
+			}
+		}
+	}
+	TIFFClose(tif);
+	if (result == IMAGERESULT::OK)
+	{
+		*width = static_cast<Int32>(w);
+		*height = static_cast<Int32>(h);
+	}
+	return result;
+}
+
+IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
+{
+	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
+		return IMAGERESULT::OUTOFMEMORY;
+	const int len = static_cast<int>(bytes.size());
+	int w = 0, h = 0, comp = 0;
+	if (stbi_info_from_memory(bytes.data(), len, &w, &h, &comp) == 0)
+		return IMAGERESULT::WRONGTYPE;
+	if (w <= 0 || h <= 0)
+		return IMAGERESULT::FILESTRUCTURE;
+	if (static_cast<Int64>(w) * h > kMaxPixels)
+		return IMAGERESULT::OUTOFMEMORY;
+	unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 3);
+	if (data == nullptr)
+	{
+		const char* reason = stbi_failure_reason();
+		return reason != nullptr && std::strcmp(reason, "outofmem") == 0 ? IMAGERESULT::OUTOFMEMORY : IMAGERESULT::FILESTRUCTURE;
+	}
+	if (pixels != nullptr)
+		pixels->assign(data, data + static_cast<std::size_t>(w) * h * 3);
+	stbi_image_free(data);
+	*width = w;
+	*height = h;
+	return IMAGERESULT::OK;
+}
+}  // namespace
+
+namespace hostgui
+{
+IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::vector<UChar>* pixels)
+{
+	*width = *height = 0;
+	const std::string sys = path.GetSystemPath();
+	struct stat st;
+	if (sys.empty() || ::stat(sys.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+		return IMAGERESULT::NOTEXISTING;
+	std::vector<unsigned char> bytes;
+	if (!ReadWholeFile(sys, &bytes))
+		return IMAGERESULT::FILEERROR;
+	if (IsTiff(bytes))
+		return DecodeTiff(sys, width, height, pixels);
+	return DecodeStb(bytes, width, height, pixels);
+}
+}  // namespace hostgui
+
+// ---- BaseBitmap --------------------------------------------------------------------------------
+
+BaseBitmap* BaseBitmap::Alloc()
+{
+	if (hosttest::ShouldFail(hosttest::FaultKind::BaseBitmap))
+		return nullptr;
+	return new BaseBitmap();
+}
+
+void BaseBitmap::Free(BaseBitmap*& bc)
+{
+	delete bc;
+	bc = nullptr;
+}
+
+BaseBitmap::~BaseBitmap() = default;
+
+IMAGERESULT BaseBitmap::Init(const Filename& name, Int32 /*frame*/, Bool* ismovie)
+{
+	if (ismovie != nullptr)
+		*ismovie = false;
+	FlushAll();
+	Int32 w = 0, h = 0;
+	std::vector<UChar> pixels;
+	IMAGERESULT result = DecodeImage(name, &w, &h, &pixels);
+	if (result != IMAGERESULT::OK)
+		return result;
+	_width = w;
+	_height = h;
+	_depth = 24;
+	_pixels.swap(pixels);
+	_source = name;
+	return IMAGERESULT::OK;
+}
+
+IMAGERESULT BaseBitmap::Init(Int32 x, Int32 y, Int32 depth)
+{
+	FlushAll();
+	if (x <= 0 || y <= 0 || (depth != 24 && depth != 32))
+		return IMAGERESULT::PARAM_ERROR;
+	if (static_cast<Int64>(x) * y > kMaxPixels)
+		return IMAGERESULT::OUTOFMEMORY;
+	_pixels.assign(static_cast<std::size_t>(x) * y * 3, 0);
+	_width = x;
+	_height = y;
+	_depth = depth;
+	return IMAGERESULT::OK;
+}
+
+void BaseBitmap::FlushAll()
+{
+	_width = _height = _depth = 0;
+	_pixels.clear();
+	_pixels.shrink_to_fit();
+	_source = Filename();
+}
+
+void BaseBitmap::GetPixel(Int32 x, Int32 y, std::uint16_t* r, std::uint16_t* g, std::uint16_t* b) const
+{
+	std::uint16_t cr = 0, cg = 0, cb = 0;
+	if (x >= 0 && y >= 0 && x < _width && y < _height)
+	{
+		const std::size_t i = (static_cast<std::size_t>(y) * _width + x) * 3;
+		cr = _pixels[i];
+		cg = _pixels[i + 1];
+		cb = _pixels[i + 2];
+	}
+	if (r != nullptr)
+		*r = cr;
+	if (g != nullptr)
+		*g = cg;
+	if (b != nullptr)
+		*b = cb;
+}
+
+Bool BaseBitmap::SetPixel(Int32 x, Int32 y, Int32 r, Int32 g, Int32 b)
+{
+	if (x < 0 || y < 0 || x >= _width || y >= _height)
+		return false;
+	const std::size_t i = (static_cast<std::size_t>(y) * _width + x) * 3;
+	_pixels[i] = static_cast<UChar>(std::clamp(r, 0, 255));
+	_pixels[i + 1] = static_cast<UChar>(std::clamp(g, 0, 255));
+	_pixels[i + 2] = static_cast<UChar>(std::clamp(b, 0, 255));
+	return true;
+}
+
+BaseBitmap* BaseBitmap::GetClone() const
+{
+	BaseBitmap* copy = Alloc();
+	if (copy != nullptr)
+		CopyTo(copy);
+	return copy;
+}
+
+Bool BaseBitmap::CopyTo(BaseBitmap* dst) const
+{
+	if (dst == nullptr)
+		return false;
+	if (dst == this)
+		return true;
+	dst->_width = _width;
+	dst->_height = _height;
+	dst->_depth = _depth;
+	dst->_pixels = _pixels;
+	dst->_source = _source;
+	return true;
+}
+
+// ---- AutoBitmap --------------------------------------------------------------------------------
+
+AutoBitmap::AutoBitmap(const maxon::String& str, Float /*pixelRatio*/)
+{
+	_bmp = BaseBitmap::Alloc();
+	if (_bmp == nullptr)
+		return;
+	if (_bmp->Init(GeGetPluginResourcePath() + Filename(str)) != IMAGERESULT::OK)
+		BaseBitmap::Free(_bmp);
+}
+
+AutoBitmap::AutoBitmap(Int32 /*id*/) {}
+
+AutoBitmap::~AutoBitmap() { BaseBitmap::Free(_bmp); }

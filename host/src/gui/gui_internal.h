@@ -1,0 +1,271 @@
+// The stand-in's dialog state, shared by the GUI sources and the harness: gadget trees, the
+// attachments of user areas and list views, and the registry of open dialogs, queues and records.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "c4d.h"
+#include "hosttest/gui.h"
+#include "hosttest/harness.h"
+
+namespace hosttest
+{
+void AddResetStep(void (*step)());  // core/reset.cpp
+}
+
+namespace hostgui
+{
+enum class Kind
+{
+	Root,
+	Group,
+	Tab,
+	ScrollGroup,
+	RadioGroup,
+	DlgGroup,
+	StaticText,
+	Button,
+	CheckBox,
+	ComboBox,
+	PopupButton,
+	EditText,
+	MultiLineEdit,
+	EditNumber,
+	EditNumberArrows,
+	EditSlider,
+	Slider,
+	UserArea,
+	ListView,
+	Separator,
+	BitmapButton,
+	HyperLink,
+	FileName
+};
+
+const char* KindName(Kind kind);
+bool IsGroupKind(Kind kind);
+bool IsNumberKind(Kind kind);
+bool IsChoiceKind(Kind kind);  // combo box, popup button, radio group
+// The custom GUI type of a kind (0 for the built-in gadgets) and back.
+Int32 CustomGuiType(Kind kind);
+bool KindOfCustomGui(Int32 type, Kind* kind);
+
+struct Image
+{
+	maxon::String path;  // empty when set from a bitmap or cleared
+	bool has = false;
+	Int32 width = 0;
+	Int32 height = 0;
+	BaseBitmap* owned = nullptr;  // a bitmap handed over with copybmp false
+};
+
+struct DialogState;
+struct ListLink;
+
+struct Gadget
+{
+	explicit Gadget(Kind k) : kind(k) {}
+	~Gadget();
+	Gadget(const Gadget&) = delete;
+	Gadget& operator=(const Gadget&) = delete;
+
+	Int32 id = 0;
+	Kind kind;
+	Gadget* parent = nullptr;
+	DialogState* dialog = nullptr;
+	std::vector<std::unique_ptr<Gadget>> children;
+	bool fromResource = false;
+	bool enabled = true;
+	bool hidden = false;
+	maxon::String text;  // label, title
+	GeData value;
+	bool integer = false;  // a number field last set with SetInt32
+	bool hasRange = false;
+	Float min = maxon::LIMIT<Float64>::MIN;
+	Float max = maxon::LIMIT<Float64>::MAX;
+	Float step = 1.0;
+	Int32 format = 0;
+	bool meter = false;
+	std::vector<std::pair<Int32, maxon::String>> entries;
+	Int32 flags = 0;
+	Int32 width = 0;
+	Int32 height = 0;
+	Int32 columns = 0;
+	Int32 rows = 0;
+	Int32 scrollFlags = 0;
+	Int32 style = 0;  // tab style, edit flags, border style
+	maxon::String status;
+	BaseContainer settings;
+	int layoutChanged = 0;
+	std::unique_ptr<C4DGadget> handle;
+	// Bitmap button.
+	Image image;
+	Image second;
+	// Hyperlink.
+	maxon::String link;
+	maxon::String linkText;
+	// List view.
+	std::vector<std::pair<Int32, BaseContainer>> listRows;
+	BaseContainer listLayout;
+	std::vector<Int32> listSelection;  // row ids in row order
+	int dataChanged = 0;
+	Int32 multipleSelection = 0;
+	ListLink* listLink = nullptr;
+	// User area.
+	UserAreaLink* uaLink = nullptr;
+};
+
+struct MenuNode
+{
+	std::string kind;
+	Int32 id = 0;
+	maxon::String text;
+	std::vector<MenuNode> children;
+};
+
+enum class Phase
+{
+	Closed,
+	Opening,
+	Open
+};
+
+struct DialogState
+{
+	explicit DialogState(GeDialog* d);
+	~DialogState();
+
+	GeDialog* dialog;
+	Phase phase = Phase::Closed;
+	bool modal = false;
+	bool modalResult = false;
+	Int32 pluginId = 0;
+	maxon::String title;
+	std::unique_ptr<Gadget> root;
+	Gadget* insertion = nullptr;
+	std::vector<Gadget*> groupStack;
+	std::unordered_map<Int32, std::vector<Gadget*>> index;
+	std::vector<MenuNode> menus;
+	std::vector<std::vector<MenuNode>*> menuStack;
+	bool menuFinished = false;
+
+	bool Active() const { return phase != Phase::Closed; }
+	// First gadget added with id (id 0 is never found).
+	Gadget* Find(Int32 id) const;
+	// Find, only while the window is opening or open.
+	Gadget* FindActive(Int32 id) const { return Active() ? Find(id) : nullptr; }
+	// A new gadget at the insertion point.
+	Gadget* Add(Kind kind, Int32 id);
+	// Adds a built gadget (with its subtree) under parent and indexes it.
+	Gadget* Adopt(Gadget* parent, std::unique_ptr<Gadget> g);
+	void Unindex(Gadget* g);
+	void RemoveChildren(Gadget* g);
+	// Forgets the whole layout (a new window is being built).
+	void ClearLayout();
+};
+
+bool EffectiveEnabled(const Gadget* g);
+
+struct UserAreaLink
+{
+	GeUserArea* ua = nullptr;
+	Gadget* gadget = nullptr;
+	Int32 width = 0;
+	Int32 height = 0;
+	std::vector<hosttest::DrawOp> ops;
+	int paints = 0;
+	Vector pen;
+	Int32 penId = -1;
+	Vector fg;
+	Int32 fgId = COLOR_TEXT;
+	Vector bg;
+	Int32 bgId = COLOR_BG;
+	Int32 font = FONT_STANDARD;
+};
+
+struct ListLink
+{
+	GeListView* view = nullptr;
+	Gadget* gadget = nullptr;
+};
+
+struct ModalInput
+{
+	enum class Kind
+	{
+		Set,
+		Click,
+		SelectRow,
+		Close,
+		Action
+	};
+	Kind kind = Kind::Click;
+	Int32 id = 0;
+	std::string value;
+	Int32 position = 0;
+	std::function<void(GeDialog&)> action;
+	std::string description;
+};
+
+struct Registry
+{
+	std::vector<DialogState*> open;  // non-modal, in opening order
+	std::vector<DialogState*> modalStack;
+	std::deque<ModalInput> modalQueue;
+	std::deque<bool> answers;
+	std::vector<hosttest::BoxRecord> boxes;
+	std::vector<std::string> errors;
+	std::vector<std::string> resourceErrors;
+	std::string lastModalJson;
+	std::string pluginFolder;
+	bool echo = false;
+};
+Registry& Reg();
+
+void RecordError(const std::string& text);
+void RecordResourceError(const std::string& text);
+
+// Fixed interface colours; false for an id without a colour.
+bool ColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b);
+Vector ColorVector(Int32 colorid);
+
+// Opening and closing as the host does it.
+void FinishOpen(DialogState* st);
+void DoClose(DialogState* st, bool result);
+// Paints an attached area over its whole surface (no-op when not attached to an active window).
+void PaintArea(UserAreaLink* link);
+void PaintDetached(UserAreaLink* link, Int32 w, Int32 h);
+// The size of a user area gadget by the rule of GeUserArea.
+void UserAreaSize(Gadget* g, GeUserArea* ua, Int32* w, Int32* h);
+
+// The value a gadget of its kind starts with.
+void SetDefaultValue(Gadget* g);
+
+// Decodes the picture at path into RGB rows (pixels may be nullptr: decode and drop).
+IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::vector<UChar>* pixels);
+
+// Parsing the resource files into a dialog.
+bool BuildDialogFromResource(DialogState* st, Int32 id, GeResource* res);
+
+// Every door the stand-in needs into the public classes.
+struct Access
+{
+	static DialogState* State(const GeDialog* d) { return d->_state; }
+	static Gadget* GadgetOf(const C4DGadget* g) { return g->_gadget; }
+	static void SetGadget(C4DGadget* h, Gadget* g) { h->_gadget = g; }
+	static UserAreaLink* Link(const GeUserArea& ua) { return ua._link; }
+	static void SetOwner(GeUserArea& ua, GeDialog* d) { ua.dlg = d; }
+	static ListLink* Link(const GeListView& lv) { return lv._link; }
+	static ResourceData* Data(const GeResource& r) { return r._data; }
+	static const Filename& Source(const BaseBitmap& b) { return b._source; }
+	static void SetSource(BaseBitmap& b, const Filename& f) { b._source = f; }
+};
+
+std::string Utf8(const maxon::String& s);
+maxon::String FromUtf8(const std::string& s);
+}  // namespace hostgui
