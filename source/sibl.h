@@ -366,6 +366,9 @@ struct ManagerSettings
 inline constexpr Int32 THUMBNAIL_FIRST_ID = 1000000;
 inline constexpr Int32 THUMBNAIL_MAX_COUNT = maxon::LIMIT<Int32>::MAX - THUMBNAIL_FIRST_ID + 1;
 
+// The one column of the set list ('name'); row i shows the name of the shown set at index i.
+inline constexpr Int32 LIST_COLUMN_NAME = ('n' << 24) | ('a' << 16) | ('m' << 8) | 'e';
+
 // The most the .ibl reader reads of one file, and so the least size of its buffer: real set
 // files are a few kilobytes, and the bound keeps a stray large file with the suffix cheap.
 inline constexpr Int IBL_READ_LIMIT = 25000;
@@ -509,3 +512,24 @@ private:
 	// The record at index in the shown list, or nullptr.
 	static Preset* PresetAt(Int32 index);
 };
+
+// ---- the command ----------------------------------------------------------------------------------
+
+// The id of the command, of the manager's window and of the stored preferences.
+inline constexpr Int32 VELKIN_COMMAND_ID = 1025128;
+
+// The module's one command. The host owns the object from its registration to the unloading of
+// the module; the manager lives inside it, so its options outlast a closed window.
+class Velkin : public CommandData
+{
+public:
+	// Opens the manager (non-modal); returns at once.
+	Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
+	// Always CMD_ENABLED.
+	Int32 GetState(BaseDocument* doc, GeDialog* parentManager) override;
+
+	SIBLDialog dialog;
+};
+
+// Makes the command object and registers the command; false when either fails.
+Bool RegisterManagerCommand();
