@@ -16,12 +16,15 @@ namespace
 {
 const String kLightMarker("[Light");
 const String kLightsmithMarker("[Lightsmith");
+const String kCircular("Circular");
+const String kSun("sun");
 
-// Calls onLine with each line of bytes[0, n), its leading white space removed. Every CR and
-// every LF ends a line (so CR LF ends one and an empty one); text after the last line end is no
-// line. One String is reused for all lines.
-template <typename OnLine>
-void ForEachIblLine(const Char* bytes, Int64 n, OnLine&& onLine)
+// Calls onLine with each line of bytes[0, n) that `wanted` takes, given the line's raw bytes; the
+// line comes decoded and without its leading white space. Every CR and every LF ends a line (so
+// CR LF ends one and an empty one); text after the last line end is no line. One String serves
+// all lines.
+template <typename Wanted, typename OnLine>
+void ForEachIblLine(const Char* bytes, Int64 n, Wanted&& wanted, OnLine&& onLine)
 {
 	const IniLineTools tools;
 	String line;
@@ -31,11 +34,21 @@ void ForEachIblLine(const Char* bytes, Int64 n, OnLine&& onLine)
 		const Char c = bytes[i];
 		if (c != '\r' && c != '\n')
 			continue;
-		line.SetCString(bytes + start, i - start, maxon::STRINGENCODING::XBIT);
-		line = tools.TrimLeft(std::move(line));
-		onLine(line);
+		if (wanted(bytes + start, i - start))
+		{
+			line.SetCString(bytes + start, i - start, maxon::STRINGENCODING::XBIT);
+			line = tools.TrimLeft(std::move(line));
+			onLine(line);
+		}
 		start = i + 1;
 	}
+}
+
+// Whether raw line bytes hold c. A line without "[" can hold no section marker and one without
+// "=" no key, whatever its NUL bytes: skipping such lines undecoded changes no result.
+Bool Holds(const Char* bytes, Int64 length, Char c)
+{
+	return std::memchr(bytes, c, static_cast<std::size_t>(length)) != nullptr;
 }
 
 // Comment (";") and section ("[") lines carry no key.
@@ -45,20 +58,6 @@ Bool IsKeyLine(const String& line)
 		return false;
 	const Utf32Char first = line[0];
 	return first != U';' && first != U'[';
-}
-
-// True when text equals the ASCII name character for character.
-Bool EqualsName(const String& text, const char* name)
-{
-	const Int length = static_cast<Int>(std::strlen(name));
-	if (text.GetLength() != length)
-		return false;
-	for (Int i = 0; i < length; ++i)
-	{
-		if (text[i] != static_cast<Utf32Char>(static_cast<UChar>(name[i])))
-			return false;
-	}
-	return true;
 }
 
 // A key's field in a record; the field's type says how the value converts: text as it is, a
@@ -72,7 +71,7 @@ struct Shape
 template <typename Record>
 struct KeyField
 {
-	const char* name;  // lower case
+	String name;  // lower case
 	std::variant<String Record::*, Float64 Record::*, Int32 Record::*, Vector Record::*, Shape<Record>> field;
 };
 
@@ -82,7 +81,7 @@ const KeyField<Record>* FindKey(const KeyField<Record> (&table)[N], const String
 	const String lower = key.ToLower();
 	for (const KeyField<Record>& row : table)
 	{
-		if (EqualsName(lower, row.name))
+		if (lower == row.name)
 			return &row;
 	}
 	return nullptr;
@@ -99,73 +98,73 @@ void StoreValue(const KeyField<Record>& row, const String& value, Record& record
 		void operator()(Float64 Record::*field) const { record.*field = value.ParseToFloat(); }
 		void operator()(Int32 Record::*field) const { record.*field = value.ToInt32(); }
 		void operator()(Vector Record::*field) const { record.*field = SIBLDialog::ParseColor(value); }
-		void operator()(Shape<Record> shape) const { record.*shape.field = EqualsName(value, "Circular") ? 1 : 0; }
+		void operator()(Shape<Record> shape) const { record.*shape.field = value == kCircular ? 1 : 0; }
 	};
 	std::visit(Store{value, record}, row.field);
 }
 
 const KeyField<Preset> kPresetKeys[] = {
-	{"icofile", &Preset::icofile},
-	{"previewfile", &Preset::previewfile},
-	{"name", &Preset::name},
-	{"author", &Preset::author},
-	{"location", &Preset::location},
-	{"comment", &Preset::comment},
-	{"geolat", &Preset::geolat},
-	{"geolong", &Preset::geolong},
-	{"link", &Preset::link},
-	{"date", &Preset::date},
-	{"time", &Preset::time},
-	{"height", &Preset::height},
-	{"north", &Preset::north},
-	{"bgfile", &Preset::bgfile},
-	{"bgmap", &Preset::bgmap},
-	{"bgu", &Preset::bgu},
-	{"bgv", &Preset::bgv},
-	{"bgheight", &Preset::bgheight},
-	{"evfile", &Preset::evfile},
-	{"evmap", &Preset::evmap},
-	{"evu", &Preset::evu},
-	{"evv", &Preset::evv},
-	{"evheight", &Preset::evheight},
-	{"evmulti", &Preset::evmulti},
-	{"evgamma", &Preset::evgamma},
-	{"reffile", &Preset::reffile},
-	{"refmap", &Preset::refmap},
-	{"refu", &Preset::refu},
-	{"refv", &Preset::refv},
-	{"refheight", &Preset::refheight},
-	{"refmulti", &Preset::refmulti},
-	{"refgamma", &Preset::refgamma},
-	{"suncolor", &Preset::suncolor},
-	{"sunmulti", &Preset::sunmulti},
-	{"sunu", &Preset::sunu},
-	{"sunv", &Preset::sunv},
+	{"icofile"_s, &Preset::icofile},
+	{"previewfile"_s, &Preset::previewfile},
+	{"name"_s, &Preset::name},
+	{"author"_s, &Preset::author},
+	{"location"_s, &Preset::location},
+	{"comment"_s, &Preset::comment},
+	{"geolat"_s, &Preset::geolat},
+	{"geolong"_s, &Preset::geolong},
+	{"link"_s, &Preset::link},
+	{"date"_s, &Preset::date},
+	{"time"_s, &Preset::time},
+	{"height"_s, &Preset::height},
+	{"north"_s, &Preset::north},
+	{"bgfile"_s, &Preset::bgfile},
+	{"bgmap"_s, &Preset::bgmap},
+	{"bgu"_s, &Preset::bgu},
+	{"bgv"_s, &Preset::bgv},
+	{"bgheight"_s, &Preset::bgheight},
+	{"evfile"_s, &Preset::evfile},
+	{"evmap"_s, &Preset::evmap},
+	{"evu"_s, &Preset::evu},
+	{"evv"_s, &Preset::evv},
+	{"evheight"_s, &Preset::evheight},
+	{"evmulti"_s, &Preset::evmulti},
+	{"evgamma"_s, &Preset::evgamma},
+	{"reffile"_s, &Preset::reffile},
+	{"refmap"_s, &Preset::refmap},
+	{"refu"_s, &Preset::refu},
+	{"refv"_s, &Preset::refv},
+	{"refheight"_s, &Preset::refheight},
+	{"refmulti"_s, &Preset::refmulti},
+	{"refgamma"_s, &Preset::refgamma},
+	{"suncolor"_s, &Preset::suncolor},
+	{"sunmulti"_s, &Preset::sunmulti},
+	{"sunu"_s, &Preset::sunu},
+	{"sunv"_s, &Preset::sunv},
 };
 
 const KeyField<PresetLight> kLightKeys[] = {
-	{"lightname", &PresetLight::lightname},
-	{"lightcolor", &PresetLight::lightcolor},
-	{"lightmulti", &PresetLight::lightmulti},
-	{"lightu", &PresetLight::lightu},
-	{"lightv", &PresetLight::lightv},
+	{"lightname"_s, &PresetLight::lightname},
+	{"lightcolor"_s, &PresetLight::lightcolor},
+	{"lightmulti"_s, &PresetLight::lightmulti},
+	{"lightu"_s, &PresetLight::lightu},
+	{"lightv"_s, &PresetLight::lightv},
 };
 
 const KeyField<LightsmithEntry> kLightsmithKeys[] = {
-	{"lsname", &LightsmithEntry::lsname},
-	{"lsfile", &LightsmithEntry::lsfile},
-	{"lsmaskfile", &LightsmithEntry::lsmaskfile},
-	{"lswidth", &LightsmithEntry::lswidth},
-	{"lsheight", &LightsmithEntry::lsheight},
-	{"lsareawidth", &LightsmithEntry::lsareawidth},
-	{"lsareaheight", &LightsmithEntry::lsareaheight},
-	{"lscolor", &LightsmithEntry::lscolor},
-	{"lsmulti", &LightsmithEntry::lsmulti},
-	{"lsobjectfile", &LightsmithEntry::lsobjectfile},
-	{"lsframefile", &LightsmithEntry::lsframefile},
-	{"lsframecolor", &LightsmithEntry::lsframecolor},
-	{"lsscale", &LightsmithEntry::lsscale},
-	{"lsshape", Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
+	{"lsname"_s, &LightsmithEntry::lsname},
+	{"lsfile"_s, &LightsmithEntry::lsfile},
+	{"lsmaskfile"_s, &LightsmithEntry::lsmaskfile},
+	{"lswidth"_s, &LightsmithEntry::lswidth},
+	{"lsheight"_s, &LightsmithEntry::lsheight},
+	{"lsareawidth"_s, &LightsmithEntry::lsareawidth},
+	{"lsareaheight"_s, &LightsmithEntry::lsareaheight},
+	{"lscolor"_s, &LightsmithEntry::lscolor},
+	{"lsmulti"_s, &LightsmithEntry::lsmulti},
+	{"lsobjectfile"_s, &LightsmithEntry::lsobjectfile},
+	{"lsframefile"_s, &LightsmithEntry::lsframefile},
+	{"lsframecolor"_s, &LightsmithEntry::lsframecolor},
+	{"lsscale"_s, &LightsmithEntry::lsscale},
+	{"lsshape"_s, Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
 };
 
 // One section pass: the number after the marker of each header line becomes the current section,
@@ -176,7 +175,10 @@ void ReadSections(const Char* buffer, Int64 n, const String& marker, Int32 count
 {
 	const IniLineTools tools;
 	Int32 current = 0;
-	ForEachIblLine(buffer, n, [&](const String& line) {
+	const auto wanted = [&](const Char* bytes, Int64 length) {
+		return Holds(bytes, length, '[') || (current >= 1 && current <= count && Holds(bytes, length, '='));
+	};
+	ForEachIblLine(buffer, n, wanted, [&](const String& line) {
 		Int pos = -1;
 		if (line.FindFirst(marker, &pos, 0))
 		{
@@ -252,7 +254,10 @@ void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, const Char* buffer)
 	const IniLineTools tools;
 	Int32 lightsmithSections = 0;
 	Int32 lightSections = 0;
-	ForEachIblLine(buffer, n, [&](const String& line) {
+	const auto wanted = [](const Char* bytes, Int64 length) {
+		return Holds(bytes, length, '[') || Holds(bytes, length, '=');
+	};
+	ForEachIblLine(buffer, n, wanted, [&](const String& line) {
 		// Every "[Lightsmith" also reads "[Light", so the first is only looked for past the second.
 		Int pos = -1;
 		if (line.FindFirst(kLightMarker, &pos, 0))
@@ -326,7 +331,7 @@ void SIBLDialog::PromoteSunLight(Int32 index)
 	for (Int32 i = 0; i < count; ++i)
 	{
 		const PresetLight& light = preset->lights[i];
-		if (!EqualsName(light.lightname.ToLower(), "sun"))
+		if (light.lightname.ToLower() != kSun)
 			continue;
 		preset->suncolor = light.lightcolor;
 		preset->sunmulti = light.lightmulti;
