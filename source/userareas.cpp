@@ -68,7 +68,8 @@ void CommentField::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*
 
 	const Int n = text.GetLength();
 	Int start = 0;
-	for (Int32 y = 0; y < height && start < n; y += lineStep)
+	// y is wide so that stepping past a very tall area cannot overflow.
+	for (Int y = 0; y < height && start < n; y += lineStep)
 	{
 		// Grow the candidate one character at a time until it reaches the end or gets too wide.
 		for (Int k = 1;; ++k)
@@ -77,7 +78,7 @@ void CommentField::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*
 			const Bool fits = DrawGetTextWidth(candidate) <= width;
 			if (fits && start + k == n)
 			{
-				DrawText(candidate, 0, y, 0);
+				DrawText(candidate, 0, static_cast<Int32>(y), 0);
 				start = n;
 				break;
 			}
@@ -89,7 +90,7 @@ void CommentField::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*
 			while (blank >= 0 && candidate[blank] != U' ')
 				--blank;
 			const Int take = blank >= 0 ? blank + 1 : k - 1;
-			DrawText(candidate.Left(take), 0, y, 0);
+			DrawText(candidate.Left(take), 0, static_cast<Int32>(y), 0);
 			start += take;
 			break;
 		}
