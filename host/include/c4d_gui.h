@@ -32,9 +32,9 @@
 #include "c4d_basecontainer.h"
 #include "c4d_core.h"
 #include "c4d_file.h"
+#include "c4d_resource.h"
 
 class BaseBitmap;
-class GeResource;
 class GeDialog;
 class GeUserArea;
 
@@ -319,9 +319,13 @@ public:
 	maxon::String GetTitle() const;
 
 	// Builds the layout from res/dialogs/<NAME>.res where NAME is the c4d_symbols.h enumerator
-	// whose value is id; lr nullptr means g_resource. Parse errors name file and line; they are
-	// printed to the console and the call returns false (no gadget of that file is added).
-	Bool LoadDialogResource(Int32 id, GeResource* lr, Int32 flags);
+	// whose value is id; lr nullptr means the module's g_resource (resolved in the module, as the
+	// framework does). Parse errors name file and line; they are printed to the console and the
+	// call returns false (no gadget of that file is added).
+	Bool LoadDialogResource(Int32 id, GeResource* lr, Int32 flags)
+	{
+		return LoadDialogResourceFrom(id, lr != nullptr ? lr : &g_resource, flags);
+	}
 
 	// Enables or disables a gadget; for a group all gadgets inside it.
 	Bool Enable(const GadgetPtr& id, Bool enabled);
@@ -423,6 +427,7 @@ public:
 
 private:
 	friend struct hostgui::Access;
+	Bool LoadDialogResourceFrom(Int32 id, GeResource* lr, Int32 flags);
 	hostgui::DialogState* _state;
 };
 
@@ -520,8 +525,8 @@ private:
 
 // A box with an OK button. The harness records and prints it; the user answers at once.
 void MessageDialog(const maxon::String& text);
-void MessageDialog(Int32 id);
+inline void MessageDialog(Int32 id) { MessageDialog(GeLoadString(id)); }
 // A Yes/No box; true for Yes. The harness answers from its queue (hosttest::QueueAnswer). A
 // question with no queued answer is recorded as an error (hosttest::GuiErrors) and gives false.
 Bool QuestionDialog(const maxon::String& text);
-Bool QuestionDialog(Int32 id);
+inline Bool QuestionDialog(Int32 id) { return QuestionDialog(GeLoadString(id)); }

@@ -43,11 +43,11 @@ private:
 	Filename _path;
 };
 
-// The module-wide resource, bound by the module at C4DPL_INIT_SYS (g_resource.Init()).
+// The module-wide resource. Every module has its own: the framework compiled into the module
+// defines it (host/framework), the module binds it at C4DPL_INIT_SYS (g_resource.Init()).
 extern GeResource g_resource;
 
-// g_resource.LoadString(id).
-const maxon::String& GeLoadString(Int32 id);
+inline const maxon::String& GeLoadString(Int32 id) { return g_resource.LoadString(id); }
 
 // The plug-in's main folder. The harness sets it (hosttest::SetPluginFolder); empty until then.
 Filename GeGetPluginPath();

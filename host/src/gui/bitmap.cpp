@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include <tiffio.h>
@@ -86,6 +87,14 @@ IMAGERESULT DecodeTiff(const std::string& path, Int32* width, Int32* height, std
 	return result;
 }
 
+// The first bytes of the formats stb_image reads, to tell a broken picture from no picture.
+bool KnownSignature(const std::vector<unsigned char>& b)
+{
+	auto starts = [&b](const char* sig, std::size_t n) { return b.size() >= n && std::memcmp(b.data(), sig, n) == 0; };
+	return starts("\x89PNG", 4) || starts("\xFF\xD8", 2) || starts("GIF8", 4) || starts("BM", 2) || starts("8BPS", 4) ||
+		starts("#?RADIANCE", 10) || starts("#?RGBE", 6) || starts("\x53\x80\xF6\x34", 4);
+}
+
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
@@ -93,7 +102,7 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
 	if (stbi_info_from_memory(bytes.data(), len, &w, &h, &comp) == 0)
-		return IMAGERESULT::WRONGTYPE;
+		return KnownSignature(bytes) ? IMAGERESULT::FILESTRUCTURE : IMAGERESULT::WRONGTYPE;
 	if (w <= 0 || h <= 0)
 		return IMAGERESULT::FILESTRUCTURE;
 	if (static_cast<Int64>(w) * h > kMaxPixels)

@@ -829,7 +829,6 @@ void MessageDialog(const maxon::String& text)
 	}
 }
 
-void MessageDialog(Int32 id) { MessageDialog(GeLoadString(id)); }
 
 Bool QuestionDialog(const maxon::String& text)
 {
@@ -852,4 +851,3 @@ Bool QuestionDialog(const maxon::String& text)
 	return box.answer;
 }
 
-Bool QuestionDialog(Int32 id) { return QuestionDialog(GeLoadString(id)); }

@@ -26,8 +26,6 @@ struct ResourceData
 
 using namespace hostgui;
 
-GeResource g_resource;
-
 namespace
 {
 // ---- files and errors --------------------------------------------------------------------------
@@ -591,7 +589,7 @@ private:
 	}
 
 	// The arguments of an option up to its ";".
-	std::vector<Token> Args()
+	std::vector<Token> Args(const Token& opt)
 	{
 		std::vector<Token> args;
 		if (_cur.Peek().Is(";"))
@@ -603,7 +601,7 @@ private:
 		{
 			const Token& t = _cur.Take();
 			if (t.type == Token::Type::Punct || t.type == Token::Type::End)
-				Fail(_cur.File(), t.line, "expected a value, found " + t.Describe());
+				Fail(_cur.File(), t.line, (args.empty() ? "expected \";\" after " : "expected a value after ") + opt.text + ", found " + t.Describe());
 			args.push_back(t);
 			const Token& sep = _cur.Take();
 			if (sep.Is(";"))
@@ -628,7 +626,7 @@ private:
 
 	void Option(Gadget* g, const Token& opt, const char* element)
 	{
-		std::vector<Token> args = Args();
+		std::vector<Token> args = Args(opt);
 		const std::string& w = opt.text;
 		const Kind k = g->kind;
 		const bool group = k == Kind::Root || k == Kind::Group || k == Kind::ScrollGroup || k == Kind::RadioGroup || k == Kind::Tab;
@@ -797,15 +795,17 @@ private:
 			const Token& t = _cur.Take();
 			if (t.type != Token::Type::Ident)
 				Fail(_cur.File(), t.line, "expected an option or element, found " + t.Describe());
+			// An element is a keyword followed by a block, with or without an id; a word followed
+			// by values and ";" is an option (BUTTON; of a bitmap button is one).
+			const bool block = _cur.Peek().Is("{") || (_cur.Peek().type != Token::Type::Punct && _cur.Peek(1).Is("{"));
 			Kind kind;
-			const bool isElement = ElementKind(t.text, &kind);
 			if (t.text == "CHILDS" && (g->kind == Kind::ComboBox || g->kind == Kind::PopupButton))
 				Childs(g);
-			else if (t.text == "RADIOGADGET")
+			else if (block && t.text == "RADIOGADGET")
 				RadioGadget(t, radio);
-			else if (isElement)
+			else if (block && ElementKind(t.text, &kind))
 				Element(g, t, kind, radio);
-			else if (_cur.Peek().Is("{") || (_cur.Peek().type != Token::Type::Punct && _cur.Peek(1).Is("{")))
+			else if (block)
 				Fail(_cur.File(), t.line, "unknown keyword " + t.text);
 			else
 				Option(g, t, element);
@@ -1017,8 +1017,6 @@ const maxon::String& GeResource::LoadString(Int32 id)
 	return it != _data->strings.end() ? it->second : empty;
 }
 
-const maxon::String& GeLoadString(Int32 id) { return g_resource.LoadString(id); }
-
 Filename GeGetPluginPath() { return Filename(FromUtf8(Reg().pluginFolder)); }
 
 Filename GeGetPluginResourcePath()
@@ -1027,9 +1025,9 @@ Filename GeGetPluginResourcePath()
 	return root.IsPopulated() ? root + Filename("res") : Filename("res");
 }
 
-Bool GeDialog::LoadDialogResource(Int32 id, GeResource* lr, Int32 /*flags*/)
+Bool GeDialog::LoadDialogResourceFrom(Int32 id, GeResource* lr, Int32 /*flags*/)
 {
-	if (!_state->Active())
+	if (!_state->Active() || lr == nullptr)
 		return false;
-	return BuildDialogFromResource(_state, id, lr != nullptr ? lr : &g_resource);
+	return BuildDialogFromResource(_state, id, lr);
 }
