@@ -1,0 +1,136 @@
+// The stand-in's bitmaps: real decoding of TIFF, JPEG, PNG and HDR files, the IMAGERESULT of
+// every failure, AutoBitmap from the plug-in's res folder, and allocation faults.
+#include <cstdlib>
+
+#include "c4d.h"
+#include "hosttest/gui.h"
+#include "testutil.h"
+
+inline void PrintTo(IMAGERESULT r, std::ostream* os) { *os << "IMAGERESULT(" << static_cast<int>(r) << ")"; }
+
+namespace
+{
+std::string Image(const std::string& name) { return testutil::FixtureDir() + "/images/" + name; }
+
+class HostBitmap : public testutil::HostTest
+{
+};
+
+TEST_F(HostBitmap, DecodesEachFormat)
+{
+	struct Case
+	{
+		const char* file;
+		int tolerance;  // per channel, against rgb(200, 40, 10)
+	};
+	const Case cases[] = {
+		{"red_4x3.tif", 0},
+		{"red16_4x3.tif", 1},  // 16-bit channels reduced to 8
+		{"red_4x3.png", 0},
+		{"red_4x3.jpg", 12},
+	};
+	for (const Case& c : cases)
+	{
+		AutoAlloc<BaseBitmap> bmp;
+		ASSERT_NE(bmp, nullptr);
+		const Filename name(Image(c.file).c_str());
+		ASSERT_EQ(bmp->Init(name), IMAGERESULT::OK) << c.file;
+		EXPECT_EQ(bmp->GetBw(), 4) << c.file;
+		EXPECT_EQ(bmp->GetBh(), 3) << c.file;
+		EXPECT_EQ(hosttest::BitmapSource(bmp), Image(c.file)) << c.file;
+		std::uint16_t r = 0, g = 0, b = 0;
+		bmp->GetPixel(3, 2, &r, &g, &b);
+		EXPECT_LE(std::abs(r - 200), c.tolerance) << c.file;
+		EXPECT_LE(std::abs(g - 40), c.tolerance) << c.file;
+		EXPECT_LE(std::abs(b - 10), c.tolerance) << c.file;
+	}
+	// HDR: decoded (tone-mapped to 8 bits as stb_image does), red stays the strongest channel.
+	AutoAlloc<BaseBitmap> hdr;
+	ASSERT_EQ(hdr->Init(Filename(Image("red_4x3.hdr").c_str())), IMAGERESULT::OK);
+	EXPECT_EQ(hdr->GetBw(), 4);
+	std::uint16_t r = 0, g = 0, b = 0;
+	hdr->GetPixel(0, 0, &r, &g, &b);
+	EXPECT_GT(r, g);
+	EXPECT_GT(g, b);
+}
+
+TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
+{
+	testutil::TempDir dir;
+	dir.Write("notes.txt", "not a picture at all");
+	dir.Write("broken.tif", std::string("II*\0garbage that is no directory", 32));
+	dir.MakeDir("folder.png");
+	struct Case
+	{
+		std::string path;
+		IMAGERESULT result;
+	};
+	const Case cases[] = {
+		{dir.Path("missing.jpg"), IMAGERESULT::NOTEXISTING},
+		{dir.Path("folder.png"), IMAGERESULT::NOTEXISTING},
+		{"", IMAGERESULT::NOTEXISTING},
+		{dir.Path("notes.txt"), IMAGERESULT::WRONGTYPE},
+		{dir.Path("broken.tif"), IMAGERESULT::FILESTRUCTURE},
+		{Image("truncated.png"), IMAGERESULT::FILESTRUCTURE},
+	};
+	for (const Case& c : cases)
+	{
+		AutoAlloc<BaseBitmap> bmp;
+		ASSERT_EQ(bmp->Init(Filename(Image("red_4x3.png").c_str())), IMAGERESULT::OK);
+		EXPECT_EQ(bmp->Init(Filename(c.path.c_str())), c.result) << c.path;
+		EXPECT_EQ(bmp->GetBw(), 0) << c.path;
+		EXPECT_EQ(bmp->GetBh(), 0) << c.path;
+		EXPECT_EQ(hosttest::BitmapSource(bmp), "") << c.path;
+	}
+	EXPECT_EQ(static_cast<int>(IMAGERESULT::OK), 1);
+}
+
+TEST_F(HostBitmap, EmptyPicturesPixelsAndCopies)
+{
+	AutoAlloc<BaseBitmap> bmp;
+	EXPECT_EQ(bmp->Init(0, 5), IMAGERESULT::PARAM_ERROR);
+	ASSERT_EQ(bmp->Init(3, 2), IMAGERESULT::OK);
+	EXPECT_TRUE(bmp->SetPixel(2, 1, 300, 7, -4));
+	EXPECT_FALSE(bmp->SetPixel(3, 0, 1, 1, 1));
+	BaseBitmap* copy = bmp->GetClone();
+	ASSERT_NE(copy, nullptr);
+	std::uint16_t r = 0, g = 0, b = 0;
+	copy->GetPixel(2, 1, &r, &g, &b);
+	EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({255, 7, 0}));
+	copy->GetPixel(9, 9, &r, &g, &b);
+	EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({0, 0, 0}));
+	BaseBitmap::Free(copy);
+	EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(HostBitmap, AutoBitmapLoadsFromThePluginsResFolder)
+{
+	hosttest::SetPluginFolder(testutil::FixtureDir() + "/res/every_gadget");
+	{
+		AutoBitmap icon("icon.tif"_s);
+		BaseBitmap* bmp = icon;
+		ASSERT_NE(bmp, nullptr);
+		EXPECT_EQ(bmp->GetBw(), 5);
+		EXPECT_EQ(bmp->GetBh(), 2);
+	}
+	AutoBitmap missing("nothing.tif"_s);
+	EXPECT_EQ(static_cast<BaseBitmap*>(missing), nullptr);
+	AutoBitmap byId(12345);
+	EXPECT_EQ(static_cast<BaseBitmap*>(byId), nullptr);
+}
+
+TEST_F(HostBitmap, AllocationCanBeMadeToFail)
+{
+	hosttest::SetPluginFolder(testutil::FixtureDir() + "/res/every_gadget");
+	hosttest::FailNext(hosttest::FaultKind::BaseBitmap, 2);
+	EXPECT_EQ(BaseBitmap::Alloc(), nullptr);
+	AutoBitmap icon("icon.tif"_s);
+	EXPECT_EQ(static_cast<BaseBitmap*>(icon), nullptr);
+	BaseBitmap* ok = BaseBitmap::Alloc();
+	EXPECT_NE(ok, nullptr);
+	BaseBitmap::Free(ok);
+	BaseBitmap* none = nullptr;
+	BaseBitmap::Free(none);
+	EXPECT_EQ(hosttest::AllocationCount(hosttest::FaultKind::BaseBitmap), 3);
+}
+}  // namespace
