@@ -1,0 +1,9 @@
+#include "sibl.h"
+
+void SIBLDialog::CollectionChanged()
+{
+}
+
+void SIBLDialog::RemoveCollection()
+{
+}

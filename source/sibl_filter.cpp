@@ -1,0 +1,9 @@
+#include "sibl.h"
+
+void SIBLDialog::ApplyFilter(Bool)
+{
+}
+
+void SIBLDialog::ClearFilter(Bool)
+{
+}
