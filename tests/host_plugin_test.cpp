@@ -59,7 +59,7 @@ TEST(HostPlugin, RegisteredCommandIsListedFoundAndDestroyedAtUnload)
 	ASSERT_EQ(commands.size(), 1u);
 	EXPECT_EQ(commands[0].name, "Velkin");
 	EXPECT_EQ(commands[0].help, "help");
-	EXPECT_FALSE(commands[0].hasIcon);
+	EXPECT_EQ(commands[0].icon, nullptr);
 	EXPECT_NE(FindPlugin(kId, PLUGINTYPE::COMMAND), nullptr);
 	EXPECT_NE(FindPlugin(kId, PLUGINTYPE::ANY), nullptr);
 	EXPECT_EQ(FindPlugin(kId, PLUGINTYPE::VIDEOPOST), nullptr);
@@ -68,6 +68,22 @@ TEST(HostPlugin, RegisteredCommandIsListedFoundAndDestroyedAtUnload)
 	EXPECT_EQ(counts.destroyed, 1);
 	EXPECT_EQ(FindPlugin(kId, PLUGINTYPE::ANY), nullptr);
 	EXPECT_EQ(hosttest::LiveMemoryBlocks(), blocks);
+}
+
+TEST(HostPlugin, IconIsCopied)
+{
+	hosttest::HostGuard guard;
+	Counts counts;
+	BaseBitmap* icon = BaseBitmap::Alloc();
+	ASSERT_NE(icon, nullptr);
+	ASSERT_EQ(icon->Init(32, 24), IMAGERESULT::OK);
+	ASSERT_TRUE(RegisterCommandPlugin(kId, "Velkin"_s, 0, icon, ""_s, MakeOnHostMemory<ProbeCommand>(&counts, CMD_ENABLED)));
+	BaseBitmap::Free(icon);
+
+	const BaseBitmap* copy = hosttest::RegisteredCommands()[0].icon;
+	ASSERT_NE(copy, nullptr);
+	EXPECT_EQ(copy->GetBw(), 32);
+	EXPECT_EQ(copy->GetBh(), 24);
 }
 
 TEST(HostPlugin, NullObjectIsRefused)

@@ -33,4 +33,6 @@ Int64 ReadSetInto(SIBLDialog& manager, const Filename& folder, const Filename& f
 int ReadIblCommand(const Arguments& args);
 // velkin-host demo [FOLDER]
 int DemoCommand(const Arguments& args);
+// velkin-host run [--start-programs] SCRIPT|-   (host/app/session.cpp)
+int RunCommand(const Arguments& args);
 }  // namespace velkinhost

@@ -21,6 +21,7 @@ struct Command
 constexpr Command kCommands[] = {
 	{"read-ibl", "[--no-sun-from-lights] FILE...", "print each .ibl file as the module reads it, as JSON", ReadIblCommand},
 	{"demo", "[FOLDER]", "list the sets of the sample collection (or of FOLDER)", DemoCommand},
+	{"run", "[--start-programs] SCRIPT|-", "play a session script (- reads standard input)", RunCommand},
 };
 
 void PrintUsage(std::ostream& out)

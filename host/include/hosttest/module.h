@@ -23,7 +23,7 @@ struct RegisteredCommand
 	std::string name;  // UTF-8
 	std::string help;
 	Int32 info = 0;
-	bool hasIcon = false;
+	const BaseBitmap* icon = nullptr;  // the host's copy of the icon; nullptr without one
 	CommandData* object = nullptr;
 };
 

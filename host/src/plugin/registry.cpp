@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "c4d_basebitmap.h"
 #include "hosttest/harness.h"
 #include "hosttest/module.h"
 #include "plugin/plugin_internal.h"
@@ -17,7 +18,7 @@ struct CommandEntry
 	std::string name;
 	std::string help;
 	CommandData* object = nullptr;
-	bool hasIcon = false;
+	BaseBitmap* icon = nullptr;  // the host's copy
 };
 
 struct Registry
@@ -89,7 +90,8 @@ Bool RegisterCommandPlugin(Int32 id, const maxon::String& str, Int32 info, BaseB
 	entry.name = str.GetUtf8();
 	entry.help = help.GetUtf8();
 	entry.object = dat;
-	entry.hasIcon = icon != nullptr;
+	// The caller keeps its bitmap. Without memory for the copy the command goes without an icon.
+	entry.icon = icon != nullptr ? icon->GetClone() : nullptr;
 	registry.commands.push_back(std::move(entry));
 	return true;
 }
@@ -126,7 +128,7 @@ std::vector<RegisteredCommand> RegisteredCommands()
 		c.name = entry.name;
 		c.help = entry.help;
 		c.info = entry.plugin->GetInfo();
-		c.hasIcon = entry.hasIcon;
+		c.icon = entry.icon;
 		c.object = entry.object;
 		list.push_back(std::move(c));
 	}
@@ -165,7 +167,10 @@ void DestroyCommands()
 	registry.commands.clear();
 	registry.refused.clear();
 	for (CommandEntry& entry : commands)
+	{
 		DestroyObject(entry.object);
+		BaseBitmap::Free(entry.icon);
+	}
 	for (CommandData* object : refused)
 		DestroyObject(object);
 }

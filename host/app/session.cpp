@@ -1,0 +1,451 @@
+// velkin-host run: a session script, one action a line, played as a user at the host would.
+// The module's shared library is loaded with dlopen and driven through c4d_main; console lines,
+// message and question boxes and started programs are printed as they happen, dumps are JSON
+// documents of one line, so the output reads like the user's screen.
+//
+//   plugin DIR            the plug-in folder (default: the source tree); before start
+//   prefs FILE            the preferences file (read now and at every start)
+//   os windows|other      what GeGetCurrentOS answers
+//   redshift on|off       Redshift's video post registered or not
+//   start                 load and start the module (after quit: a restart of the host)
+//   execute ID            run a registered command; its dialog becomes "the manager"
+//   set GADGET VALUE      set a manager gadget as the user would, then Command
+//   click ID              a button, bitmap button, check box or menu entry of the manager
+//   select-row N          select row N (from 0) of the manager's list view
+//   answer yes|no         the answer to the next question box
+//   modal-set GADGET VALUE, modal-click ID, dump modal
+//                         input (and a dump) queued for the next modal dialog, in script order
+//   close                 close the manager (AskClose, then the window goes)
+//   quit                  close open dialogs, end and unload the module, save the preferences
+//   dump manager|console|prefs
+//
+// VALUE and paths are the rest of the line; a value in double quotes is read as a JSON string
+// (for empty text, or blanks at the ends). Lines starting with # are comments.
+// An unknown action, bad arguments or an action that fails stops the script with its line number
+// and exit status 1; so does a question or modal dialog that had no queued input, and queued input
+// that nothing used. At the end of the script a module still loaded is quit as by quit.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app.h"
+#include "hosttest/gui.h"
+#include "hosttest/harness.h"
+#include "hosttest/module.h"
+
+namespace velkinhost
+{
+namespace
+{
+constexpr Int32 kRedshiftPluginId = 1036219;
+
+void PrintLine(const std::string& line)
+{
+	std::fwrite(line.data(), 1, line.size(), stdout);
+	std::fputc('\n', stdout);
+	std::fflush(stdout);
+}
+
+std::string Trim(const std::string& text)
+{
+	const std::size_t first = text.find_first_not_of(" \t\r\n");
+	if (first == std::string::npos)
+		return std::string();
+	const std::size_t last = text.find_last_not_of(" \t\r\n");
+	return text.substr(first, last - first + 1);
+}
+
+// The first word and the rest of the text, both trimmed.
+std::pair<std::string, std::string> SplitWord(const std::string& text)
+{
+	const std::string trimmed = Trim(text);
+	const std::size_t end = trimmed.find_first_of(" \t");
+	if (end == std::string::npos)
+		return {trimmed, std::string()};
+	return {trimmed.substr(0, end), Trim(trimmed.substr(end))};
+}
+
+std::optional<Int32> ParseInt(const std::string& word)
+{
+	Int32 value = 0;
+	const char* end = word.data() + word.size();
+	const auto [at, ec] = std::from_chars(word.data(), end, value);
+	if (word.empty() || ec != std::errc() || at != end)
+		return std::nullopt;
+	return value;
+}
+
+// A value or path: the text as it is, or a JSON string when it starts with a double quote.
+std::optional<std::string> ParseValue(const std::string& text)
+{
+	if (text.empty() || text[0] != '"')
+		return text;
+	try
+	{
+		const nlohmann::json value = nlohmann::json::parse(text);
+		if (value.is_string())
+			return value.get<std::string>();
+	}
+	catch (const nlohmann::json::exception&)
+	{
+	}
+	return std::nullopt;
+}
+
+std::string SourceRelative(const std::string& path)
+{
+	const std::string root = std::string(VELKIN_SOURCE_DIR) + "/";
+	return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
+}
+
+class Session
+{
+public:
+	explicit Session(bool startPrograms) : _startPrograms(startPrograms) {}
+
+	// Runs every line; the exit status.
+	int Run(std::istream& in, const std::string& scriptName)
+	{
+		hosttest::SetConsoleEcho(true);
+		hosttest::SetGuiEcho(true);
+		hosttest::SetStartEcho(true);
+		hosttest::AllowProgramStart(_startPrograms);
+
+		std::string line;
+		int number = 0;
+		while (std::getline(in, line))
+		{
+			++number;
+			const auto [action, rest] = SplitWord(line);
+			if (action.empty() || action[0] == '#')
+				continue;
+			const std::size_t errorsBefore = hosttest::GuiErrors().size();
+			std::string error = Perform(action, rest);
+			if (error.empty() && hosttest::GuiErrors().size() > errorsBefore)
+				error = hosttest::GuiErrors()[errorsBefore];
+			if (!error.empty())
+				return Fail(scriptName, number, action + ": " + error);
+		}
+		if (const std::string unused = UnusedInput(); !unused.empty())
+			return Fail(scriptName, number, unused);
+		if (_module != nullptr)
+		{
+			if (const std::string error = Quit(); !error.empty())
+				return Fail(scriptName, number, "quit at the end of the script: " + error);
+		}
+		return 0;
+	}
+
+private:
+	int Fail(const std::string& scriptName, int line, const std::string& message)
+	{
+		std::fflush(stdout);
+		std::cerr << "velkin-host: " << scriptName << ":" << line << ": " << message << std::endl;
+		// Gone without closing or saving anything, as after a failure of the host.
+		_manager = nullptr;
+		_module.reset();
+		hosttest::ClearModalQueue();
+		return 1;
+	}
+
+	std::string Perform(const std::string& action, const std::string& rest)
+	{
+		if (action == "plugin")
+			return Plugin(rest);
+		if (action == "prefs")
+			return Prefs(rest);
+		if (action == "os")
+			return Os(rest);
+		if (action == "redshift")
+			return Redshift(rest);
+		if (action == "start")
+			return NoArguments(rest, [this] { return Start(); });
+		if (action == "execute")
+			return Execute(rest);
+		if (action == "set")
+			return Set(rest, false);
+		if (action == "modal-set")
+			return Set(rest, true);
+		if (action == "click")
+			return Click(rest, false);
+		if (action == "modal-click")
+			return Click(rest, true);
+		if (action == "select-row")
+			return SelectRow(rest);
+		if (action == "answer")
+			return Answer(rest);
+		if (action == "close")
+			return NoArguments(rest, [this] { return Close(); });
+		if (action == "quit")
+			return NoArguments(rest, [this] { return _module != nullptr ? Quit() : "the module is not started"; });
+		if (action == "dump")
+			return Dump(rest);
+		if (action == "undo" || action == "load-scene" || action == "save-scene")
+			return "not available yet: the stand-in has no scene";
+		return "unknown action";
+	}
+
+	template <typename F>
+	std::string NoArguments(const std::string& rest, F run)
+	{
+		return rest.empty() ? run() : "takes no arguments";
+	}
+
+	std::string Plugin(const std::string& rest)
+	{
+		const std::optional<std::string> folder = ParseValue(rest);
+		if (!folder || folder->empty())
+			return "expects a folder";
+		if (_module != nullptr)
+			return "the plug-in folder cannot change while the module is loaded";
+		_pluginFolder = *folder;
+		return std::string();
+	}
+
+	std::string Prefs(const std::string& rest)
+	{
+		const std::optional<std::string> file = ParseValue(rest);
+		if (!file || file->empty())
+			return "expects a file";
+		_prefsFile = *file;
+		hosttest::SetPreferencesFile(_prefsFile);
+		return std::string();
+	}
+
+	std::string Os(const std::string& rest)
+	{
+		if (rest == "windows")
+			hosttest::SetCurrentOS(OPERATINGSYSTEM::WIN);
+		else if (rest == "other")
+			hosttest::SetCurrentOS(OPERATINGSYSTEM::LINUX);
+		else
+			return "expects windows or other";
+		return std::string();
+	}
+
+	std::string Redshift(const std::string& rest)
+	{
+		if (rest == "on")
+			hosttest::RegisterHostPlugin(kRedshiftPluginId, PLUGINTYPE::VIDEOPOST, "Redshift");
+		else if (rest == "off")
+			hosttest::UnregisterHostPlugin(kRedshiftPluginId);
+		else
+			return "expects on or off";
+		return std::string();
+	}
+
+	std::string Start()
+	{
+		if (_module != nullptr)
+			return "the module is already started";
+		const std::string file = VELKIN_MODULE_FILE;
+		if (file.empty())
+			return "velkin-host was built without the module";
+		// A start after quit is a restart of the host: it reads its preferences file again.
+		if (!_prefsFile.empty())
+			hosttest::SetPreferencesFile(_prefsFile);
+		std::string error;
+		std::unique_ptr<hosttest::Module> module = hosttest::Module::Open(file, &error);
+		if (module == nullptr)
+			return "cannot load the module: " + error;
+		if (!module->Start(_pluginFolder, &error))
+			return error;
+		_module = std::move(module);
+		return std::string();
+	}
+
+	std::string Execute(const std::string& rest)
+	{
+		const std::optional<Int32> id = ParseInt(rest);
+		if (!id)
+			return "expects a command id";
+		if (_module == nullptr)
+			return "the module is not started";
+		std::string failure;
+		// The active document belongs to the scene side of the stand-in, which is not there yet.
+		const bool done = hosttest::ExecuteCommand(*id, nullptr, &failure);
+		_managerId = *id;
+		if (GeDialog* dialog = hosttest::FindDialog(*id))
+			_manager = dialog;
+		return done ? std::string() : failure;
+	}
+
+	// The manager, open; nullptr with the reason in error.
+	GeDialog* OpenManager(std::string& error)
+	{
+		GeDialog* dialog = _managerId != 0 ? hosttest::FindDialog(_managerId) : nullptr;
+		if (dialog == nullptr)
+			error = "the manager is not open";
+		return dialog;
+	}
+
+	std::string Set(const std::string& rest, bool modal)
+	{
+		const auto [idWord, valueText] = SplitWord(rest);
+		const std::optional<Int32> id = ParseInt(idWord);
+		const std::optional<std::string> value = ParseValue(valueText);
+		if (!id || !value || valueText.empty())
+			return "expects a gadget id and a value";
+		if (modal)
+		{
+			hosttest::QueueModalSet(*id, *value);
+			return std::string();
+		}
+		std::string error;
+		GeDialog* manager = OpenManager(error);
+		return manager != nullptr ? hosttest::UserSet(manager, *id, *value) : error;
+	}
+
+	std::string Click(const std::string& rest, bool modal)
+	{
+		const std::optional<Int32> id = ParseInt(rest);
+		if (!id)
+			return "expects a gadget or menu id";
+		if (modal)
+		{
+			hosttest::QueueModalClick(*id);
+			return std::string();
+		}
+		std::string error;
+		GeDialog* manager = OpenManager(error);
+		return manager != nullptr ? hosttest::Click(manager, *id) : error;
+	}
+
+	std::string SelectRow(const std::string& rest)
+	{
+		const std::optional<Int32> row = ParseInt(rest);
+		if (!row || *row < 0)
+			return "expects a row number from 0";
+		std::string error;
+		GeDialog* manager = OpenManager(error);
+		if (manager == nullptr)
+			return error;
+		const Int32 list = hosttest::FirstGadgetOfKind(manager, "listview");
+		return list != 0 ? hosttest::SelectRow(manager, list, *row) : "the manager has no list view";
+	}
+
+	std::string Answer(const std::string& rest)
+	{
+		if (rest != "yes" && rest != "no")
+			return "expects yes or no";
+		hosttest::QueueAnswer(rest == "yes");
+		return std::string();
+	}
+
+	std::string Close()
+	{
+		std::string error;
+		GeDialog* manager = OpenManager(error);
+		return manager != nullptr ? hosttest::CloseDialog(manager) : error;
+	}
+
+	// Open dialogs are closed as the user would close them, then the module ends and the host
+	// writes its preferences.
+	std::string Quit()
+	{
+		for (GeDialog* dialog : hosttest::OpenDialogs())
+			hosttest::CloseDialog(dialog);
+		_manager = nullptr;
+		_module.reset();
+		if (!hosttest::SavePreferences())
+			return "the preferences file cannot be written";
+		return std::string();
+	}
+
+	std::string Dump(const std::string& rest)
+	{
+		if (rest == "manager")
+		{
+			if (_manager == nullptr)
+				return "the manager has not been opened";
+			PrintLine(hosttest::DialogJson(_manager));
+		}
+		else if (rest == "modal")
+		{
+			hosttest::QueueModalAction([](GeDialog& dialog) { PrintLine(hosttest::DialogJson(&dialog)); }, "dump modal");
+		}
+		else if (rest == "console")
+		{
+			nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+			for (const hosttest::ConsoleLine& line : hosttest::ConsoleLines())
+			{
+				nlohmann::ordered_json entry;
+				entry["text"] = line.text;
+				if (line.fromLogger)
+				{
+					entry["file"] = SourceRelative(line.file);
+					entry["line"] = line.line;
+				}
+				lines.push_back(std::move(entry));
+			}
+			PrintLine(lines.dump());
+		}
+		else if (rest == "prefs")
+		{
+			PrintLine(hosttest::PreferencesJson());
+		}
+		else if (rest == "scene")
+		{
+			return "not available yet: the stand-in has no scene";
+		}
+		else
+		{
+			return "expects manager, modal, console or prefs";
+		}
+		return std::string();
+	}
+
+	// Queued input that nothing used is a script that did not go as written.
+	std::string UnusedInput()
+	{
+		const std::size_t modal = hosttest::PendingModalInput();
+		const std::size_t answers = hosttest::PendingAnswers();
+		if (modal == 0 && answers == 0)
+			return std::string();
+		return "queued input was never used (" + std::to_string(modal) + " for modal dialogs, " + std::to_string(answers) +
+			" answers)";
+	}
+
+	bool _startPrograms;
+	std::string _pluginFolder = VELKIN_SOURCE_DIR;
+	std::string _prefsFile;
+	std::unique_ptr<hosttest::Module> _module;
+	Int32 _managerId = 0;
+	GeDialog* _manager = nullptr;  // the dialog of the last executed command; it lives with the module
+};
+}  // namespace
+
+int RunCommand(const Arguments& args)
+{
+	bool startPrograms = false;
+	std::string script;
+	for (const std::string& arg : args)
+	{
+		if (arg == "--start-programs")
+			startPrograms = true;
+		else if (!script.empty())
+			return UsageError("run takes one script");
+		else
+			script = arg;
+	}
+	if (script.empty())
+		return UsageError("run needs a script file, or - for standard input");
+
+	Session session(startPrograms);
+	if (script == "-")
+		return session.Run(std::cin, "stdin");
+	std::ifstream file(script);
+	if (!file)
+	{
+		std::cerr << "velkin-host: cannot read the script " << script << '\n';
+		return 1;
+	}
+	return session.Run(file, script);
+}
+}  // namespace velkinhost

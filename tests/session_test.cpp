@@ -1,0 +1,131 @@
+// velkin-host run: session scripts played end to end, as a user runs them.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "testutil.h"
+
+extern char** environ;
+
+namespace
+{
+struct HostRun
+{
+	int status = -1;  // exit status, -1 when velkin-host did not exit normally
+	std::string out;
+	std::string err;
+};
+
+// Runs `velkin-host run ARGS...` (no shell) with `input` on standard input.
+HostRun RunSession(const testutil::TempDir& dir, const std::vector<std::string>& args, const std::string& input = "")
+{
+	const char* host = std::getenv("VELKIN_HOST");
+	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
+	if (host == nullptr)
+		return {};
+	const std::string in = dir.Write("session.in", input);
+	const std::string out = dir.Path("session.out");
+	const std::string err = dir.Path("session.err");
+
+	std::vector<std::string> words{host, "run"};
+	words.insert(words.end(), args.begin(), args.end());
+	std::vector<char*> argv;
+	for (std::string& word : words)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid = 0;
+	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	EXPECT_EQ(spawned, 0) << "cannot start " << host;
+	HostRun run;
+	int status = 0;
+	if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+		run.status = WEXITSTATUS(status);
+	run.out = testutil::ReadFile(out);
+	run.err = testutil::ReadFile(err);
+	return run;
+}
+
+HostRun RunScript(const testutil::TempDir& dir, const std::string& script)
+{
+	return RunSession(dir, {dir.Write("session.txt", script)});
+}
+}  // namespace
+
+TEST(Session, ScriptErrorsStopWithTheLineNumber)
+{
+	struct Row
+	{
+		const char* script;
+		const char* error;  // after "velkin-host: SCRIPT:"
+	};
+	const Row rows[] = {
+		{"frobnicate\n", "1: frobnicate: unknown action"},
+		{"# a comment\n\n  execute abc\n", "3: execute: expects a command id"},
+		{"os mac\n", "1: os: expects windows or other"},
+		{"redshift maybe\n", "1: redshift: expects on or off"},
+		{"answer perhaps\n", "1: answer: expects yes or no"},
+		{"set 10057\n", "1: set: expects a gadget id and a value"},
+		{"set 10057 \"open\n", "1: set: expects a gadget id and a value"},
+		{"select-row -1\n", "1: select-row: expects a row number from 0"},
+		{"start now\n", "1: start: takes no arguments"},
+		{"dump everything\n", "1: dump: expects manager, modal, console or prefs"},
+		{"execute 1025128\n", "1: execute: the module is not started"},
+		{"close\n", "1: close: the manager is not open"},
+		{"dump manager\n", "1: dump: the manager has not been opened"},
+		{"quit\n", "1: quit: the module is not started"},
+		{"undo\n", "1: undo: not available yet: the stand-in has no scene"},
+		{"dump scene\n", "1: dump: not available yet: the stand-in has no scene"},
+		{"answer yes\n# never asked\n", "2: queued input was never used (0 for modal dialogs, 1 answers)"},
+		{"modal-click 1\n", "1: queued input was never used (1 for modal dialogs, 0 answers)"},
+	};
+	for (const Row& row : rows)
+	{
+		testutil::TempDir dir;
+		const std::string script = dir.Path("session.txt");
+		const HostRun run = RunScript(dir, row.script);
+		EXPECT_EQ(run.status, 1) << row.script;
+		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + row.error + "\n") << row.script;
+	}
+}
+
+TEST(Session, UsageErrors)
+{
+	testutil::TempDir dir;
+	EXPECT_EQ(RunSession(dir, {}).status, 2);
+	EXPECT_EQ(RunSession(dir, {"a.txt", "b.txt"}).status, 2);
+	const HostRun missing = RunSession(dir, {dir.Path("absent.txt")});
+	EXPECT_EQ(missing.status, 1);
+	EXPECT_THAT(missing.err, testing::HasSubstr("cannot read the script"));
+}
+
+TEST(Session, DumpsPreferencesFileAndConsoleFromStandardInput)
+{
+	testutil::TempDir dir;
+	const std::string prefs = dir.Write("prefs.json",
+		R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1025128,)"
+		R"("container":{"id":0,"entries":[{"id":1205,"type":"Int32","value":1}]}}]})");
+	const HostRun run = RunSession(dir, {"-"}, "prefs " + prefs + "\ndump prefs\ndump console\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+
+	std::istringstream lines(run.out);
+	std::string first;
+	std::string second;
+	std::getline(lines, first);
+	std::getline(lines, second);
+	const nlohmann::json stored = nlohmann::json::parse(first);
+	EXPECT_EQ(stored["plugins"][0]["plugin"], 1025128) << first;
+	EXPECT_EQ(stored["plugins"][0]["container"]["entries"][0]["value"], 1) << first;
+	EXPECT_EQ(nlohmann::json::parse(second), nlohmann::json::array()) << second;
+}
