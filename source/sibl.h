@@ -265,6 +265,14 @@ public:
 		return _records + _count;
 	}
 
+	// Exchanges records, count and storage with other; nothing is allocated or copied.
+	void Swap(RecordArray& other) noexcept
+	{
+		std::swap(_records, other._records);
+		std::swap(_count, other._count);
+		std::swap(_capacity, other._capacity);
+	}
+
 	// Releases every record and the storage.
 	void Reset()
 	{
@@ -427,6 +435,15 @@ public:
 	// Replaces the shown list with the sets of the current collection (of all collections when
 	// that option is on); showStatus fills the browser and the status line. Leaves currentPreset -1.
 	void LoadPresets(Bool showStatus);
+	// The number of sets directly inside one collection folder (0 when it cannot be listed).
+	Int32 CountPresetsInFolder(const Filename& folder);
+	// The sum over the folders of every collection in list order; 0 without collections.
+	Int32 CountPresetsInCollections();
+	// Fills the shown list's records from index first on with the sets of folder, never past the
+	// records that exist; returns the number of sets counted there.
+	Int32 FillPresetsFromCollection(const Filename& folder, Int32 first);
+	// Fills the records from index 0 on with the sets of every collection in list order.
+	void FillPresetsFromAllCollections();
 	// Empties the shown list, the list view and the thumbnails, and resets the panel.
 	void ClearPresets();
 	// Releases the shown list, the backup list and the collections; window untouched.
