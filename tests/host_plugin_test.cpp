@@ -230,3 +230,100 @@ TEST(HostPlugin, FormatNumberTexts)
 			<< "value " << row.value << " format " << row.format << " unit " << row.unit;
 	}
 }
+
+// ---- the module entry, driven as the host drives it ---------------------------------------------
+
+TEST(HostPlugin, HostStartRunsTheModuleAndUnloadReleasesIt)
+{
+	hosttest::HostGuard guard;
+	testutil::NoLeakedBlocks noLeaks;
+	hosttest::Module module(&c4d_main);
+	std::string failure;
+	ASSERT_TRUE(module.Start(testutil::SourceDir(), &failure)) << failure;
+	EXPECT_CONSOLE(" ", "Velkin successfully loaded.", " ");
+	EXPECT_EQ(GeGetPluginPath().GetSystemPath(), testutil::SourceDir());
+	EXPECT_TRUE(g_resource.IsInitialized());
+	const std::vector<hosttest::RegisteredCommand> commands = hosttest::RegisteredCommands();
+	ASSERT_EQ(commands.size(), 1u);
+	EXPECT_EQ(commands[0].id, kId);
+	EXPECT_EQ(commands[0].name, "Velkin");
+	EXPECT_EQ(commands[0].help, "Loads and applies sIBL image sets");
+	EXPECT_NE(commands[0].icon, nullptr);
+
+	module.Unload();
+	EXPECT_FALSE(g_resource.IsInitialized());
+	EXPECT_EQ(hosttest::FindCommand(kId), nullptr);
+}
+
+TEST(HostPlugin, EntryAnswersByAction)
+{
+	hosttest::HostGuard guard;
+	hosttest::Module module(&c4d_main);
+	EXPECT_EQ(module.Call(C4DPL_INIT_VERSION), 5);
+	EXPECT_EQ(module.Call(0), -1);
+	EXPECT_EQ(module.Call(5), -1);
+	EXPECT_EQ(module.InitSys(testutil::SourceDir()), 1);
+	EXPECT_EQ(module.SendMessage(0), 1);
+	EXPECT_EQ(module.SendMessage(C4DPL_INIT_SYS), 1);
+	EXPECT_EQ(module.SendMessage(2), -1);
+	EXPECT_EQ(module.SendMessage(C4DPL_STARTACTIVITY), -1);
+}
+
+TEST(HostPlugin, EntryRefusesAnOldHostOrAMissingTableAtEveryCall)
+{
+	struct Row
+	{
+		Int32 version;
+		bool table;
+		Int32 expected;
+	};
+	const Row rows[] = {{2022999, true, -3}, {0, true, -3}, {2023000, false, -3}, {2023000, true, 1}, {2024000, true, 1}};
+	for (const Row& row : rows)
+	{
+		hosttest::HostGuard guard;
+		hosttest::Module module(&c4d_main);
+		EXPECT_EQ(module.InitSys(testutil::SourceDir(), row.version, row.table), row.expected) << row.version << " " << row.table;
+		EXPECT_EQ(module.InitSys(testutil::SourceDir()), row.expected) << "second call, " << row.version << " " << row.table;
+		module.Call(C4DPL_END);
+		module.Call(C4DPL_END);
+	}
+}
+
+TEST(HostPlugin, OnlyTheLastEndReleasesTheResource)
+{
+	hosttest::HostGuard guard;
+	hosttest::Module module(&c4d_main);
+	ASSERT_EQ(module.InitSys(testutil::SourceDir()), 1);
+	ASSERT_EQ(module.InitSys(testutil::SourceDir()), 1);
+	ASSERT_EQ(module.SendMessage(C4DPL_INIT_SYS), 1);
+	EXPECT_EQ(module.Call(C4DPL_END), 1);
+	EXPECT_TRUE(g_resource.IsInitialized());
+	EXPECT_EQ(module.Call(C4DPL_END), 1);
+	EXPECT_FALSE(g_resource.IsInitialized());
+	EXPECT_EQ(module.Call(C4DPL_END), 1);
+}
+
+TEST(HostPlugin, StartStopsWhenThePluginFolderHasNoResources)
+{
+	hosttest::HostGuard guard;
+	testutil::TempDir empty;
+	hosttest::Module module(&c4d_main);
+	std::string failure;
+	EXPECT_FALSE(module.Start(empty.Path(), &failure));
+	EXPECT_THAT(failure, testing::HasSubstr("message C4DPL_INIT_SYS answered -1"));
+	EXPECT_TRUE(hosttest::RegisteredCommands().empty());
+	EXPECT_NO_CONSOLE_LINE("Velkin successfully loaded.");
+}
+
+TEST(HostPlugin, StartReportsARegistrationWithoutMemory)
+{
+	hosttest::HostGuard guard;
+	hosttest::Module module(&c4d_main);
+	ASSERT_EQ(module.InitSys(testutil::SourceDir()), 1);
+	ASSERT_EQ(module.SendMessage(C4DPL_INIT_SYS), 1);
+	hosttest::ClearConsole();
+	hosttest::FailNext(hosttest::FaultKind::Memory);
+	EXPECT_EQ(module.Call(C4DPL_INIT), 0);
+	EXPECT_CONSOLE(" ", "Failed to register Velkin", " ");
+	EXPECT_TRUE(hosttest::RegisteredCommands().empty());
+}
