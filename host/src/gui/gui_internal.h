@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "c4d.h"
@@ -111,6 +112,7 @@ struct Gadget
 	maxon::String linkText;
 	// List view.
 	std::vector<std::pair<Int32, BaseContainer>> listRows;
+	std::unordered_set<Int32> listIds;  // ids of listRows, so appending a row is not a search
 	BaseContainer listLayout;
 	std::vector<Int32> listSelection;  // row ids in row order
 	int dataChanged = 0;

@@ -194,22 +194,26 @@ Bool SimpleListView::SetItem(Int32 id, const BaseContainer& data)
 	Gadget* g = AttachedGadget();
 	if (g == nullptr)
 		return false;
+	if (g->listIds.insert(id).second)
+	{
+		g->listRows.emplace_back(id, data);
+		return true;
+	}
 	for (auto& row : g->listRows)
 	{
 		if (row.first == id)
 		{
 			row.second = data;
-			return true;
+			break;
 		}
 	}
-	g->listRows.emplace_back(id, data);
 	return true;
 }
 
 Bool SimpleListView::GetItem(Int32 id, BaseContainer* data)
 {
 	Gadget* g = AttachedGadget();
-	if (g == nullptr)
+	if (g == nullptr || g->listIds.count(id) == 0)
 		return false;
 	for (const auto& row : g->listRows)
 	{
@@ -247,10 +251,11 @@ Bool SimpleListView::RemoveItem(Int32 id)
 	Gadget* g = AttachedGadget();
 	if (g == nullptr)
 		return false;
-	auto it = std::find_if(g->listRows.begin(), g->listRows.end(), [id](const auto& row) { return row.first == id; });
-	if (it == g->listRows.end())
+	if (g->listIds.erase(id) == 0)
 		return false;
-	g->listRows.erase(it);
+	// Rows are usually removed from the last to the first: search from the end.
+	auto it = std::find_if(g->listRows.rbegin(), g->listRows.rend(), [id](const auto& row) { return row.first == id; });
+	g->listRows.erase(std::next(it).base());
 	g->listSelection.erase(std::remove(g->listSelection.begin(), g->listSelection.end(), id), g->listSelection.end());
 	return true;
 }
