@@ -129,3 +129,105 @@ TEST(Session, DumpsPreferencesFileAndConsoleFromStandardInput)
 	EXPECT_EQ(stored["plugins"][0]["container"]["entries"][0]["value"], 1) << first;
 	EXPECT_EQ(nlohmann::json::parse(second), nlohmann::json::array()) << second;
 }
+
+// ---- with the module -----------------------------------------------------------------------------
+
+namespace
+{
+std::vector<std::string> Lines(const std::string& text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	return lines;
+}
+
+bool MenuHas(const nlohmann::json& entries, int id)
+{
+	for (const nlohmann::json& entry : entries)
+	{
+		if (entry.value("id", 0) == id || (entry.contains("children") && MenuHas(entry["children"], id)))
+			return true;
+	}
+	return false;
+}
+}  // namespace
+
+TEST(Session, StartOpensTheManagerAndQuitEndsTheModule)
+{
+	testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "start\nexecute 1025128\ndump manager\nclose\ndump manager\ndump console\nquit\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+	const std::vector<std::string> lines = Lines(run.out);
+	ASSERT_EQ(lines.size(), 6u) << run.out;
+	EXPECT_EQ(lines[0], " ");
+	EXPECT_EQ(lines[1], "Velkin successfully loaded.");
+	EXPECT_EQ(lines[2], " ");
+	const nlohmann::json opened = nlohmann::json::parse(lines[3]);
+	EXPECT_EQ(opened["title"], "Velkin for Cinema 4D, version 2.0");
+	EXPECT_EQ(opened["open"], true);
+	EXPECT_EQ(opened["pluginId"], 1025128);
+	EXPECT_EQ(nlohmann::json::parse(lines[4])["open"], false);
+	EXPECT_EQ(nlohmann::json::parse(lines[5]), nlohmann::json::parse(R"([{"text":" "},{"text":"Velkin successfully loaded."},{"text":" "}])"));
+}
+
+TEST(Session, HostSettingsReachTheManager)
+{
+	struct Row
+	{
+		const char* setting;
+		bool siblEditEntry;  // menu entry 6014, offered on Windows only
+		bool redshiftEntry;  // "Redshift" in the engine drop-down 10040, offered when installed
+	};
+	const Row rows[] = {
+		{"os windows", true, false},
+		{"os other", false, false},
+		{"redshift on", false, true},
+		{"redshift on\nredshift off", false, false},
+	};
+	for (const Row& row : rows)
+	{
+		testutil::TempDir dir;
+		const HostRun run = RunScript(dir, std::string(row.setting) + "\nstart\nexecute 1025128\ndump manager\n");
+		ASSERT_EQ(run.status, 0) << row.setting << "\n" << run.err;
+		const nlohmann::json manager = nlohmann::json::parse(Lines(run.out).back());
+		EXPECT_EQ(MenuHas(manager["menus"], 6014), row.siblEditEntry) << row.setting;
+		bool redshift = false;
+		for (const nlohmann::json& entry : manager["gadgets"]["10040"]["entries"])
+			redshift = redshift || entry["text"] == "Redshift";
+		EXPECT_EQ(redshift, row.redshiftEntry) << row.setting;
+	}
+}
+
+TEST(Session, ModalDumpShowsTheNextModalDialogWhileItIsOpen)
+{
+	testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "start\nexecute 1025128\ndump modal\nmodal-click 10087\nclick 6030\nquit\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+	const nlohmann::json about = nlohmann::json::parse(Lines(run.out).back());
+	EXPECT_EQ(about["title"], "About Velkin");
+	EXPECT_EQ(about["open"], true);
+	EXPECT_EQ(about["modal"], true);
+}
+
+TEST(Session, BoxesAndStartRequestsArePrintedAsTheyHappen)
+{
+	testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "start\nexecute 1025128\nanswer no\nclick 6004\nclick 6020\nquit\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+	const std::vector<std::string> lines = Lines(run.out);
+	ASSERT_EQ(lines.size(), 5u) << run.out;
+	EXPECT_EQ(lines[3],
+		"[question] Are you sure you want to remove this collection of sIBL sets from the list of collections? -> no");
+	EXPECT_EQ(lines[4], "[execute file] " + nlohmann::json(testutil::SourceDir() + "/Velkin.pdf").dump());
+}
+
+TEST(Session, UnansweredQuestionStopsTheScript)
+{
+	testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "start\nexecute 1025128\nclick 6004\nquit\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_THAT(run.out, testing::HasSubstr("[error] unanswered question"));
+	EXPECT_THAT(run.err, testing::HasSubstr("session.txt:3: click: unanswered question"));
+}
