@@ -2,8 +2,9 @@
 // the set library that live for as long as the module is loaded.
 #include "sibl.h"
 
-PresetArray PresetLibrary::presets;
+// Defined in this order so that unloading the module releases the shown list first.
 PresetArray PresetLibrary::backup;
+PresetArray PresetLibrary::presets;
 
 namespace
 {
