@@ -231,3 +231,31 @@ TEST(Session, UnansweredQuestionStopsTheScript)
 	EXPECT_THAT(run.out, testing::HasSubstr("[error] unanswered question"));
 	EXPECT_THAT(run.err, testing::HasSubstr("session.txt:3: click: unanswered question"));
 }
+
+TEST(Session, UserInputReachesTheManagerAndItsModalDialogs)
+{
+	testutil::TempDir dir;
+	const HostRun run = RunScript(dir,
+		"start\nexecute 1025128\nset 10038 false\nclose\nexecute 1025128\n"
+		"modal-set 10089 Samples\nmodal-set 10090 " + testutil::SourceDir() + "/samples\nmodal-click 1\nclick 6003\n"
+		"select-row 1\ndump manager\nquit\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+	const nlohmann::json manager = nlohmann::json::parse(Lines(run.out).back());
+	EXPECT_EQ(manager["gadgets"]["10038"]["value"], false) << "the manager object lives on between openings";
+	EXPECT_EQ(manager["gadgets"]["10005"]["entries"][0]["text"], "Samples");
+	ASSERT_GE(manager["rows"].size(), 2u);
+	EXPECT_EQ(manager["rows"][1]["selected"], true);
+}
+
+TEST(Session, QuitWritesThePreferencesFileAndARestartFindsThem)
+{
+	testutil::TempDir dir;
+	const HostRun run = RunScript(dir,
+		"prefs " + dir.Path("prefs.json") + "\nstart\nexecute 1025128\n"
+		"modal-set 10089 Samples\nmodal-set 10090 " + testutil::SourceDir() + "/samples\nmodal-click 1\nclick 6003\n"
+		"quit\nstart\nexecute 1025128\ndump manager\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+	const nlohmann::json manager = nlohmann::json::parse(Lines(run.out).back());
+	EXPECT_EQ(manager["gadgets"]["10005"]["entries"], nlohmann::json::parse(R"([{"id":0,"text":"Samples"}])"));
+	EXPECT_THAT(testutil::ReadFile(dir.Path("prefs.json")), testing::HasSubstr("\"Samples\""));
+}
