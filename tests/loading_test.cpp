@@ -257,20 +257,21 @@ TEST_F(LoadingTest, ReloadingGivesTheSameSunAndLightsAsLoading)
 	Open();
 	AddCollection("Mine", dir.Path("c"));
 	const Preset& loaded = PresetLibrary::presets[0];
+	// The light named "Sun" became the sun and left the lights.
 	ASSERT_TRUE(loaded.hasSun);
-	const Vector sun = loaded.suncolor;
-	const Float64 strength = loaded.sunmulti;
-	const Int32 lights = loaded.lightCount;
+	ASSERT_EQ(loaded.suncolor, Vector(1.0, 1.0, 0.2));
+	ASSERT_EQ(loaded.lightCount, 1);
 
 	ASSERT_EQ(Click(kReloadPreset), "");
 
 	const Preset& reloaded = PresetLibrary::presets[0];
 	EXPECT_TRUE(reloaded.hasSun);
-	EXPECT_EQ(reloaded.suncolor, sun);
-	EXPECT_EQ(reloaded.sunmulti, strength);
-	EXPECT_EQ(reloaded.lightCount, lights);
-	ASSERT_EQ(reloaded.lights.GetCount(), lights);
-	EXPECT_EQ(reloaded.lights[1].lightname.GetUtf8(), "Sun");
+	EXPECT_EQ(reloaded.suncolor, Vector(1.0, 1.0, 0.2));
+	EXPECT_EQ(reloaded.sunmulti, 2.0);
+	EXPECT_EQ(reloaded.sunu, 0.25);
+	ASSERT_EQ(reloaded.lightCount, 1);
+	ASSERT_EQ(reloaded.lights.GetCount(), 1);
+	EXPECT_EQ(reloaded.lights[0].lightname.GetUtf8(), "Key");
 }
 
 TEST_F(LoadingTest, ReloadingWithoutASelectedSetDoesNothing)
