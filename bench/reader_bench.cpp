@@ -277,11 +277,13 @@ public:
 	void ReportRuns(const std::vector<Run>& runs) override
 	{
 		ConsoleReporter::ReportRuns(runs);
+		// With repetitions the median stands for the benchmark.
 		for (const Run& run : runs)
 		{
 			const auto found = run.counters.find("bytes_per_second");
-			if (found != run.counters.end())
-				bytesPerSecond[run.benchmark_name()] = found->second.value;
+			if (found == run.counters.end() || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
+				continue;
+			bytesPerSecond[run.run_name.str()] = found->second.value;
 		}
 	}
 
