@@ -1,5 +1,7 @@
 // The stand-in's user areas: attachment, the size rule, painting on request, the fixed font
 // metrics and the record of every draw call.
+#include <nlohmann/json.hpp>
+
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "testutil.h"
@@ -98,6 +100,11 @@ TEST_F(HostUserArea, OpeningInitialisesSizesAndPaintsEachArea)
 	EXPECT_EQ(hosttest::AttachedUserArea(&dlg, IDC_AREA), &dlg.area);
 	EXPECT_EQ(dlg.unsized.GetWidth(), 64) << "no SIZE: GetMinSize";
 	EXPECT_EQ(dlg.unsized.GetHeight(), 40) << "no SIZE and no minimum: 40";
+
+	const nlohmann::json dump = nlohmann::json::parse(hosttest::DialogJson(&dlg))["gadgets"][std::to_string(IDC_AREA)];
+	EXPECT_EQ(dump["size"], nlohmann::json::array({120, 26}));
+	EXPECT_EQ(dump["texts"], nlohmann::json::array({"Hello"}));
+	EXPECT_EQ(dump["fill"], nlohmann::json::array({0.2, 0.2, 0.2}));
 
 	EXPECT_EQ(Texts(hosttest::UserAreaDraws(&dlg, IDC_AREA)), (std::vector<std::string>{
 		"paint 0 0 119 25",

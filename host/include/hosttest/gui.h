@@ -249,7 +249,8 @@ void SetGuiEcho(bool echo);
 //  "gadgets": {"<id>": {"kind", "value", "enabled", "text", and as they apply: "entries" [{"id","text"}],
 //              "min", "max", "step", "format", "meter", "status", "children", "image", "imageSize" [w,h],
 //              "tooltip", "button", "border", "link", "linkText", "filename", "rows", "selection",
-//              "hidden"}},
+//              "hidden", and for attached user areas "size" [w,h], "texts" (drawn by the last paint, in
+//              order) and "fill" ([r,g,b] 0..1 of its last rectangle, null for none)}},
 //  "menus": [{"kind","id","text","children"}],
 //  "rows": [{"id", "columns": {"<column>": value}, "selected"}]   (the first list view),
 //  "status": text of the first status bar,

@@ -402,7 +402,21 @@ json GadgetJson(GeDialog* dlg, GadgetT* g)
 			break;
 		case Kind::UserArea:
 			if (g->uaLink != nullptr)
+			{
+				// What the last paint shows: its texts in order and the colour of its last fill.
 				j["size"] = json::array({g->uaLink->width, g->uaLink->height});
+				json texts = json::array();
+				json fill = nullptr;
+				for (const DrawOp& op : AfterLastPaint(g->uaLink->ops))
+				{
+					if (op.kind == DrawOp::Kind::Text)
+						texts.push_back(op.text);
+					else if (op.kind == DrawOp::Kind::Rectangle)
+						fill = json::array({op.colour.x, op.colour.y, op.colour.z});
+				}
+				j["texts"] = texts;
+				j["fill"] = fill;
+			}
 			break;
 		default:
 			break;
