@@ -28,8 +28,8 @@ enum class IMAGERESULT
 	THREADCANCELED = -8
 };
 
-// Colour channels of GetPixel/SetPixel are 0..255. A picture with more precision (16-bit TIFF,
-// HDR) is brought into that range: 16-bit by its top byte, floating point clipped to 0..1.
+// Colour channels of GetPixel/SetPixel are 0..255. A picture with more precision is brought into
+// that range: 16-bit channels by their top byte, HDR as stb_image maps it (gamma 2.2, clipped).
 class BaseBitmap
 {
 public:

@@ -467,8 +467,8 @@ public:
 // A gadget that paints itself. Attach with GeDialog::AttachUserArea. Its size is the SIZE of its
 // USERAREA gadget (or the initw/inith of AddUserArea): a negative number counts as its absolute
 // value; a dimension given as 0 takes GetMinSize's value, and 100 x 40 when that gives none.
-// Redraw() paints at once (DrawMsg over the whole area) while the dialog is open; every draw call
-// is recorded for the harness (hosttest::UserAreaDraws).
+// Redraw() paints at once while the dialog is open: DrawMsg(0, 0, width - 1, height - 1, msg),
+// the whole area. Every draw call is recorded for the harness (hosttest::UserAreaDraws).
 class GeUserArea
 {
 public:
