@@ -10,7 +10,7 @@ class BaseBitmap;
 class BaseDocument;
 class GeDialog;
 
-// Bits of CommandData::GetState.
+// Bits of CommandData::GetState (CMD_ENABLED is the host's value; the other two are the stand-in's).
 #define CMD_ENABLED 0x40000000
 #define CMD_VALUE 0x20000000
 #define CMD_HIDDEN 0x10000000
