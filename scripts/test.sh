@@ -7,6 +7,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/deps.sh || exit 1
 
+# Tests read real .ibl files from the project's shared folder beside the repository.
+if [[ ! -d ../shared/corpus/ibl ]]; then
+  echo "test.sh: ../shared/corpus/ibl is missing beside the repository; the tests that read it will fail" >&2
+fi
+
 passed=0
 failed=0
 for preset in dev asan; do
