@@ -18,6 +18,8 @@
 //   close                 close the manager (AskClose, then the window goes)
 //   quit                  close open dialogs, end and unload the module, save the preferences
 //   dump manager|console|prefs
+//   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE (one word)
+//                         gets TEXT, a JSON string for line ends and quotes
 //
 // VALUE and paths are the rest of the line; a value in double quotes is read as a JSON string
 // (for empty text, or blanks at the ends). Lines starting with # are comments.
@@ -186,6 +188,8 @@ private:
 			return NoArguments(rest, [this] { return _module != nullptr ? Quit() : "the module is not started"; });
 		if (action == "dump")
 			return Dump(rest);
+		if (action == "write-file")
+			return WriteFile(rest);
 		if (action == "undo" || action == "load-scene" || action == "save-scene")
 			return "not available yet: the stand-in has no scene";
 		return "unknown action";
@@ -356,6 +360,18 @@ private:
 		if (!hosttest::SavePreferences())
 			return "the preferences file cannot be written";
 		return std::string();
+	}
+
+	std::string WriteFile(const std::string& rest)
+	{
+		const auto [path, textValue] = SplitWord(rest);
+		const std::optional<std::string> text = ParseValue(textValue);
+		if (path.empty() || !text)
+			return "expects a file and a text";
+		std::ofstream file(path, std::ios::binary | std::ios::trunc);
+		file << *text;
+		file.close();
+		return file ? std::string() : "cannot write " + path;
 	}
 
 	std::string Dump(const std::string& rest)

@@ -1,0 +1,211 @@
+// Collections end to end through velkin-host, as a user works: two sessions' scripts
+// (tests/scripts/collections*.vks) on generated collections, with the same preferences file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testutil.h"
+
+extern char** environ;
+
+namespace
+{
+struct HostRun
+{
+	int status = -1;
+	std::string out;
+	std::string err;
+};
+
+// velkin-host run SCRIPT, started without a shell.
+HostRun RunScriptFile(const testutil::TempDir& dir, const std::string& script)
+{
+	const char* host = std::getenv("VELKIN_HOST");
+	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
+	if (host == nullptr)
+		return {};
+	const std::string out = dir.Path("session.out");
+	const std::string err = dir.Path("session.err");
+	std::vector<std::string> words{host, "run", script};
+	std::vector<char*> argv;
+	for (std::string& word : words)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid = 0;
+	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	EXPECT_EQ(spawned, 0) << "cannot start " << host;
+	HostRun run;
+	int status = 0;
+	if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+		run.status = WEXITSTATUS(status);
+	run.out = testutil::ReadFile(out);
+	run.err = testutil::ReadFile(err);
+	return run;
+}
+
+// The checked-in script with @DIR@ and @PREFS@ filled in, written into dir.
+std::string PrepareScript(const testutil::TempDir& dir, const std::string& name)
+{
+	std::string text = testutil::ReadFile(testutil::SourceDir() + "/tests/scripts/" + name);
+	EXPECT_FALSE(text.empty()) << name;
+	const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+		for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+			text.replace(at, from.size(), to);
+	};
+	replaceAll("@DIR@", dir.Path());
+	replaceAll("@PREFS@", dir.Path("prefs.json"));
+	return dir.Write(name, text);
+}
+
+void WriteSet(const testutil::TempDir& dir, const std::string& collection, const std::string& name, const std::string& comment)
+{
+	dir.Write(collection + "/" + name + "/" + name + ".ibl",
+		"[Header]\r\nName = \"" + name + "\"\r\nComment = \"" + comment + "\"\r\n");
+}
+
+// The manager dumps of a run, in order.
+std::vector<nlohmann::json> ManagerDumps(const std::string& out)
+{
+	std::vector<nlohmann::json> dumps;
+	std::size_t start = 0;
+	while (start < out.size())
+	{
+		std::size_t end = out.find('\n', start);
+		if (end == std::string::npos)
+			end = out.size();
+		const std::string line = out.substr(start, end - start);
+		if (line.rfind("{\"title\"", 0) == 0)
+			dumps.push_back(nlohmann::json::parse(line));
+		start = end + 1;
+	}
+	return dumps;
+}
+
+std::vector<std::string> RowNames(const nlohmann::json& dump)
+{
+	std::vector<std::string> names;
+	for (const nlohmann::json& row : dump["rows"])
+		names.push_back(row["columns"]["name"].get<std::string>());
+	return names;
+}
+
+std::vector<std::string> Entries(const nlohmann::json& gadget)
+{
+	std::vector<std::string> texts;
+	for (const nlohmann::json& entry : gadget.value("entries", nlohmann::json::array()))
+		texts.push_back(entry["text"].get<std::string>());
+	return texts;
+}
+
+struct Screen
+{
+	const char* step;
+	std::string status;
+	std::vector<std::string> rows;
+	const char* shown;  // the information panel's name
+	std::vector<std::string> collections;
+	int current;
+};
+
+const char* const kFiltered = " preset(s) loaded (*** note: filter is ON ***)";
+
+class SessionCollections : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		WriteSet(dir, "one", "Alpha", "noon beach");
+		WriteSet(dir, "one", "Bravo", "night city");
+		WriteSet(dir, "one", "Charlie", "noon city");
+		WriteSet(dir, "two", "Delta", "dusk beach");
+		WriteSet(dir, "two", "Echo", "noon field");
+	}
+
+	void ExpectScreens(const std::vector<nlohmann::json>& dumps, const std::vector<Screen>& screens)
+	{
+		ASSERT_EQ(dumps.size(), screens.size());
+		for (std::size_t i = 0; i < screens.size(); ++i)
+		{
+			const Screen& s = screens[i];
+			const nlohmann::json& gadgets = dumps[i]["gadgets"];
+			EXPECT_EQ(dumps[i]["status"], s.status) << s.step;
+			EXPECT_EQ(RowNames(dumps[i]), s.rows) << s.step;
+			EXPECT_EQ(gadgets["10014"]["text"], s.shown) << s.step;
+			EXPECT_EQ(Entries(gadgets["10005"]), s.collections) << s.step;
+			EXPECT_EQ(Entries(gadgets["10061"]), s.collections) << s.step;
+			EXPECT_EQ(gadgets["10005"]["value"], s.current) << s.step;
+			EXPECT_EQ(gadgets["10061"]["value"], s.current) << s.step;
+		}
+	}
+
+	testutil::TempDir dir;
+};
+}  // namespace
+
+TEST_F(SessionCollections, AUserWorksWithTwoCollectionsAndFindsThemInTheNextSessions)
+{
+	const HostRun first = RunScriptFile(dir, PrepareScript(dir, "collections.vks"));
+	ASSERT_EQ(first.status, 0) << first.err << first.out;
+	EXPECT_EQ(first.err, "");
+	const std::vector<std::string> one = {"One", "Two"};
+	ExpectScreens(ManagerDumps(first.out), {
+		{"second collection added", "2 preset(s) loaded", {"Delta", "Echo"}, "Delta", one, 1},
+		{"first collection chosen", "3 preset(s) loaded", {"Alpha", "Bravo", "Charlie"}, "Alpha", one, 0},
+		{"all collections", "5 preset(s) loaded", {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, "Alpha", one, 0},
+		{"names, any", std::string("2") + kFiltered, {"Alpha", "Echo"}, "Alpha", one, 0},
+		{"comments, all", std::string("1") + kFiltered, {"Charlie"}, "Charlie", one, 0},
+		{"filter cleared, all collections off", "3 preset(s) loaded", {"Alpha", "Bravo", "Charlie"}, "Alpha", one, 0},
+		{"edited set reloaded", "3 preset(s) loaded", {"Alpha", "Bravo", "Charlie"}, "Bravo renamed", one, 0},
+		{"first collection removed", "2 preset(s) loaded", {"Delta", "Echo"}, "Delta", {"Two"}, 0},
+	});
+	EXPECT_NE(first.out.find("[question] Are you sure you want to remove this collection of sIBL sets from the list of "
+							 "collections? -> yes\n"),
+		std::string::npos);
+
+	const HostRun next = RunScriptFile(dir, PrepareScript(dir, "collections_restart.vks"));
+	ASSERT_EQ(next.status, 0) << next.err << next.out;
+	const std::vector<nlohmann::json> dumps = ManagerDumps(next.out);
+	ExpectScreens(dumps, {
+		{"next session", "2 preset(s) loaded", {"Delta", "Echo"}, "Delta", {"Two"}, 0},
+		{"after a full save on closing", "2 preset(s) loaded", {"Delta", "Echo"}, "Delta", {"Two"}, 0},
+	});
+	ASSERT_EQ(dumps.size(), 2u);
+
+	struct Option
+	{
+		const char* gadget;
+		nlohmann::json merged;  // after closing with save-on-close off: the load defaults
+		nlohmann::json saved;   // after closing with it on
+	};
+	const Option options[] = {
+		{"10068", false, true},
+		{"10069", 5000.0, 1234.5},
+		{"10071", 7000, 7000},
+		{"10074", false, true},
+		{"10067", true, true},
+		{"10072", true, false},
+		{"10062", false, false},  // never stored
+		{"10070", 100.0, 100.0},
+	};
+	for (const Option& option : options)
+	{
+		EXPECT_EQ(dumps[0]["gadgets"][option.gadget]["value"], option.merged) << option.gadget;
+		EXPECT_EQ(dumps[1]["gadgets"][option.gadget]["value"], option.saved) << option.gadget;
+	}
+	for (const nlohmann::json& dump : dumps)
+		EXPECT_EQ(dump["gadgets"]["10066"]["filename"], dir.Path("sibledit"));
+}
