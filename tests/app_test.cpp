@@ -179,15 +179,21 @@ TEST(App, BadArgumentsExitWithUsage)
 	}
 }
 
-TEST(App, DemoListsTheSampleSets)
+TEST(App, DemoShowsTheManagerOnTheSampleSets)
 {
 	const HostRun run = RunHost({"demo"});
 	ASSERT_EQ(run.status, 0) << run.err;
-	EXPECT_THAT(run.out, testing::HasSubstr("\n4 sets\n"));
-	for (const char* name : {"Card Studio", "Desert Noon", "Evening Loft", "Quiet Meadow"})
-		EXPECT_THAT(run.out, testing::HasSubstr(std::string(". ") + name + "\n")) << name;
-	EXPECT_THAT(run.out, testing::HasSubstr("sun: yes, lights: 2, Lightsmith cards: 0"));
-	EXPECT_THAT(run.out, testing::HasSubstr("sun: no, lights: 0, Lightsmith cards: 2"));
+	EXPECT_EQ(run.err, "");
+	for (const char* line : {
+			 "Velkin successfully loaded.",
+			 "   Collections: \"Samples\" (current)\n",
+			 "   Status line: 4 preset(s) loaded\n   Sets: Card Studio | Desert Noon | Evening Loft | Quiet Meadow\n",
+			 "   Name:       Card Studio\n",
+			 "   Lights: 0, Lightsmith cards: 2",
+			 "   Status line: 2 preset(s) loaded (*** note: filter is ON ***)\n   Sets: Desert Noon | Evening Loft\n",
+			 "   Name:       Desert Noon\n",
+		 })
+		EXPECT_THAT(run.out, testing::HasSubstr(line));
 }
 
 TEST(App, DemoFailsOnAMissingFolder)

@@ -1,94 +1,258 @@
-// velkin-host demo: the main job on the bundled sample collection. Until the manager stands, it
-// lists the sets of the collection folder, each read as set loading reads it.
+// velkin-host demo: the main job on the bundled sample collection, played as a user at the host
+// would play it. The module's shared library is loaded and started; the user runs the command,
+// adds the collection through the add-collection dialog, looks at the first set, filters the sets
+// by a keyword, clears the filter and closes the manager. After each step the demo prints what the
+// window shows (read from its gadgets, as the user sees them) and what the console and the
+// message boxes said meanwhile. The preferences stay in memory: the demo writes no file.
+#include <cstdio>
 #include <iostream>
-#include <utility>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app.h"
+#include "hosttest/gui.h"
 #include "hosttest/harness.h"
-#include "sibl.h"
+#include "hosttest/module.h"
 
 namespace velkinhost
 {
 namespace
 {
-struct SetFile
+constexpr Int32 kCommandId = 1025128;
+constexpr const char* kKeyword = "sun";
+constexpr Int32 kNameColumn = ('n' << 24) | ('a' << 16) | ('m' << 8) | 'e';
+
+enum : Int32
 {
-	Filename folder;
-	Filename file;
+	ADD_COLLECTION_MENU = 6003,
+	STATUS_LINE = 10007,
+	THUMBNAILS = 10008,
+	LIST = 10010,
+	COLLECTION = 10005,
+	INFO_NAME = 10014,
+	INFO_AUTHOR = 10015,
+	INFO_LOCATION = 10016,
+	INFO_LINK = 10017,
+	INFO_COMMENT = 10018,
+	INFO_LATITUDE = 10019,
+	INFO_LONGITUDE = 10020,
+	INFO_DATE = 10021,
+	INFO_TIME = 10022,
+	INFO_LIGHTS = 10023,
+	INFO_SUN_COLOR = 10024,
+	INFO_LIGHTSMITH = 10025,
+	PREVIEW = 10013,
+	SEARCH_IN = 10050,
+	IN_COMMENTS = 10051,
+	KEYWORDS = 10053,
+	MATCH = 10054,
+	MATCH_ANY = 10055,
+	APPLY_FILTER = 10058,
+	CLEAR_FILTER = 10059,
+	ADD_NAME = 10089,
+	ADD_FOLDER = 10090,
+	OK = 1,
 };
 
-// The sets of a collection folder in listing order: each sub-folder that holds an entry with the
-// suffix "ibl", with the first such entry. False when the folder cannot be listed.
-bool FindSets(const Filename& collection, std::vector<SetFile>& sets)
+// Console lines and boxes not yet printed.
+class Record
 {
-	if (!GeFExist(collection, true))
-		return false;
-	AutoAlloc<BrowseFiles> folders;
-	AutoAlloc<BrowseFiles> entries;
-	if (folders == nullptr || entries == nullptr)
-		return false;
-	folders->Init(collection, 0);
-	while (folders->GetNext())
+public:
+	void PrintNew()
 	{
-		if (!folders->IsDir())
-			continue;
-		const Filename setFolder = collection + folders->GetFilename();
-		entries->Init(setFolder, 0);
-		while (entries->GetNext())
-		{
-			if (entries->GetFilename().CheckSuffix("ibl"_s))
-			{
-				sets.push_back({setFolder, entries->GetFilename()});
-				break;
-			}
-		}
+		const std::vector<std::string> lines = hosttest::ConsoleTexts();
+		for (; _console < lines.size(); ++_console)
+			std::cout << "   [console] " << lines[_console] << "\n";
+		const std::vector<hosttest::BoxRecord>& boxes = hosttest::Boxes();
+		for (; _boxes < boxes.size(); ++_boxes)
+			std::cout << "   [" << boxes[_boxes].kind << " box] " << boxes[_boxes].text << "\n";
 	}
-	return true;
+
+private:
+	std::size_t _console = 0;
+	std::size_t _boxes = 0;
+};
+
+std::string Text(GeDialog* manager, Int32 id)
+{
+	return hosttest::Gadget(manager, id).text;
 }
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
+// The lines the comment area painted last, joined again.
+std::string PaintedText(GeDialog* manager, Int32 id)
+{
+	std::string text;
+	for (const hosttest::DrawOp& op : hosttest::LastPaint(manager, id))
+	{
+		if (op.kind != hosttest::DrawOp::Kind::Text)
+			continue;
+		std::string line = op.text;
+		while (!line.empty() && line.back() == ' ')
+			line.pop_back();
+		text += (text.empty() ? "" : " ") + line;
+	}
+	return text;
+}
+
+// Each stored entry of the module's preferences on a line of its own.
+void PrintPreferences()
+{
+	const nlohmann::json prefs = nlohmann::json::parse(hosttest::PreferencesJson());
+	for (const nlohmann::json& plugin : prefs.value("plugins", nlohmann::json::array()))
+	{
+		if (plugin.value("plugin", 0) != kCommandId)
+			continue;
+		for (const nlohmann::json& entry : plugin["container"]["entries"])
+			std::cout << "   " << entry["id"] << " (" << entry["type"].get<std::string>() << "): " << entry["value"] << "\n";
+	}
+}
+
+// The colour the swatch filled itself with last, as 0..255 values.
+std::string PaintedColour(GeDialog* manager, Int32 id)
+{
+	std::string colour = "(not painted)";
+	for (const hosttest::DrawOp& op : hosttest::LastPaint(manager, id))
+	{
+		if (op.kind != hosttest::DrawOp::Kind::Rectangle)
+			continue;
+		char rgb[64];
+		std::snprintf(rgb, sizeof rgb, "%d, %d, %d", static_cast<int>(op.colour.x * 255.0 + 0.5),
+			static_cast<int>(op.colour.y * 255.0 + 0.5), static_cast<int>(op.colour.z * 255.0 + 0.5));
+		colour = rgb;
+	}
+	return colour;
+}
+
+void PrintBrowser(GeDialog* manager)
+{
+	const hosttest::GadgetInfo collections = hosttest::Gadget(manager, COLLECTION);
+	std::cout << "   Collections:";
+	if (collections.entries.empty())
+		std::cout << " none";
+	for (const hosttest::Entry& entry : collections.entries)
+		std::cout << " \"" << entry.text << "\"" << (entry.id == collections.value.GetInt32() ? " (current)" : "");
+	std::cout << "\n   Status line: " << hosttest::Gadget(manager, STATUS_LINE).status << "\n   Sets:";
+	const std::vector<hosttest::ListRow> rows = hosttest::ListRows(manager, LIST);
+	if (rows.empty())
+		std::cout << " none";
+	for (std::size_t i = 0; i < rows.size(); ++i)
+		std::cout << (i == 0 ? " " : " | ") << rows[i].data.GetString(kNameColumn).GetUtf8();
+	int thumbnails = 0, pictures = 0;
+	for (Int32 id : hosttest::Gadget(manager, THUMBNAILS).children)
+	{
+		++thumbnails;
+		pictures += hosttest::Gadget(manager, id).hasImage;
+	}
+	std::cout << "\n   Thumbnails: " << thumbnails << ", " << pictures << " with a picture\n";
+}
+
+void PrintSet(GeDialog* manager)
+{
+	const hosttest::GadgetInfo link = hosttest::Gadget(manager, INFO_LINK);
+	std::cout << "   Name:       " << Text(manager, INFO_NAME) << "\n"
+			  << "   Author:     " << Text(manager, INFO_AUTHOR) << "\n"
+			  << "   Location:   " << Text(manager, INFO_LOCATION) << "\n"
+			  << "   Comment:    " << PaintedText(manager, INFO_COMMENT) << "\n"
+			  << "   Latitude:   " << Text(manager, INFO_LATITUDE) << "\n"
+			  << "   Longitude:  " << Text(manager, INFO_LONGITUDE) << "\n"
+			  << "   Date, time: " << Text(manager, INFO_DATE) << ", " << Text(manager, INFO_TIME) << "\n"
+			  << "   Link:       " << link.linkText << "\n"
+			  << "   Lights: " << Text(manager, INFO_LIGHTS) << ", Lightsmith cards: " << Text(manager, INFO_LIGHTSMITH)
+			  << ", sun colour: " << PaintedColour(manager, INFO_SUN_COLOR) << "\n"
+			  << "   Preview button: " << (hosttest::Gadget(manager, PREVIEW).enabled ? "enabled" : "disabled") << "\n";
+}
+
+// A step the user takes: its title, then what came of it.
+void Step(int& number, const std::string& title)
+{
+	std::cout << "\n" << ++number << ". " << title << "\n";
+}
+
+bool Check(const std::string& error)
+{
+	if (error.empty())
+		return true;
+	std::cerr << "velkin-host: demo: " << error << '\n';
+	return false;
+}
 }  // namespace
 
 int DemoCommand(const Arguments& args)
 {
 	if (args.size() > 1)
 		return UsageError("demo: takes at most one folder");
-	const std::string folderText = args.empty() ? std::string(VELKIN_SOURCE_DIR) + "/samples" : args[0];
-	const Filename collection(String(folderText.c_str()));
-
-	hosttest::SetConsoleEcho(true);
-	std::vector<SetFile> sets;
-	if (!FindSets(collection, sets))
+	const std::string folder = args.empty() ? std::string(VELKIN_SOURCE_DIR) + "/samples" : args[0];
+	if (!GeFExist(Filename(String(folder.c_str())), true))
 	{
-		std::cerr << "velkin-host: cannot list the collection folder " << folderText << '\n';
+		std::cerr << "velkin-host: demo: no collection folder " << folder << '\n';
+		return 1;
+	}
+	const std::string moduleFile = VELKIN_MODULE_FILE;
+	if (moduleFile.empty())
+	{
+		std::cerr << "velkin-host: demo: built without the module\n";
 		return 1;
 	}
 
-	std::cout << "Collection folder: " << folderText << "\n" << sets.size() << (sets.size() == 1 ? " set" : " sets") << "\n";
-	SIBLDialog manager;
-	if (!sets.empty() && !MakePresetRecords(manager, static_cast<Int>(sets.size())))
-	{
-		std::cerr << "velkin-host: no memory for the set records\n";
+	Record record;
+	int step = 0;
+	std::cout << "Velkin demo on the collection folder " << folder << "\n";
+
+	Step(step, "The host loads and starts the module.");
+	std::string error;
+	std::unique_ptr<hosttest::Module> module = hosttest::Module::Open(moduleFile, &error);
+	if (module == nullptr || !module->Start(VELKIN_SOURCE_DIR, &error))
+		return Check("cannot start the module: " + error), 1;
+	record.PrintNew();
+
+	Step(step, "The user runs the command \"Velkin\": the manager opens.");
+	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error))
+		return Check("the command failed: " + error), 1;
+	GeDialog* manager = hosttest::FindDialog(kCommandId);
+	if (manager == nullptr)
+		return Check("the manager did not open"), 1;
+	std::cout << "   Window: \"" << nlohmann::json::parse(hosttest::DialogJson(manager)).value("title", "") << "\"\n";
+	record.PrintNew();
+	PrintBrowser(manager);
+
+	Step(step, "The user adds the collection: \"Add new collection...\", name \"Samples\", the folder, OK.");
+	hosttest::QueueModalSet(ADD_NAME, "Samples");
+	hosttest::QueueModalSet(ADD_FOLDER, folder);
+	hosttest::QueueModalClick(OK);
+	if (!Check(hosttest::ClickMenu(manager, ADD_COLLECTION_MENU)))
 		return 1;
-	}
-	for (std::size_t i = 0; i < sets.size(); ++i)
-	{
-		const Int32 index = static_cast<Int32>(i);
-		const Int64 bytesRead = ReadSetInto(manager, sets[i].folder, sets[i].file, index);
-		const Preset& p = PresetLibrary::presets[index];
-		std::cout << "\n" << (i + 1) << ". " << p.name.GetUtf8() << "\n"
-				  << "   file:     " << sets[i].folder.GetFile().GetString().GetUtf8() << "/" << sets[i].file.GetString().GetUtf8();
-		if (bytesRead == 0)
-			std::cout << " (could not be read)";
-		std::cout << "\n"
-				  << "   author:   " << p.author.GetUtf8() << "\n"
-				  << "   location: " << p.location.GetUtf8() << "\n"
-				  << "   comment:  " << p.comment.GetUtf8() << "\n"
-				  << "   sun: " << YesNo(p.hasSun) << ", lights: " << p.lightCount << ", Lightsmith cards: " << p.lightsmithCount
-				  << "\n";
-	}
-	ReleasePresetRecords(manager);
+	record.PrintNew();
+	PrintBrowser(manager);
+
+	Step(step, "The first set is selected; its information:");
+	PrintSet(manager);
+
+	Step(step, std::string("The user filters the comments by the keyword \"") + kKeyword + "\" and clicks \"Apply filter\".");
+	if (!Check(hosttest::UserSet(manager, SEARCH_IN, std::to_string(IN_COMMENTS))) ||
+		!Check(hosttest::UserSet(manager, MATCH, std::to_string(MATCH_ANY))) ||
+		!Check(hosttest::UserSet(manager, KEYWORDS, kKeyword)) || !Check(hosttest::Click(manager, APPLY_FILTER)))
+		return 1;
+	record.PrintNew();
+	PrintBrowser(manager);
+	std::cout << "   Shown set:\n";
+	PrintSet(manager);
+
+	Step(step, "The user clears the filter.");
+	if (!Check(hosttest::Click(manager, CLEAR_FILTER)))
+		return 1;
+	record.PrintNew();
+	PrintBrowser(manager);
+
+	Step(step, "The user closes the manager and quits the host.");
+	if (!Check(hosttest::CloseDialog(manager)))
+		return 1;
+	module.reset();
+	record.PrintNew();
+	std::cout << "   The host keeps these preferences for the next start (collections and sIBL-Edit folder):\n";
+	PrintPreferences();
 	return 0;
 }
 }  // namespace velkinhost
