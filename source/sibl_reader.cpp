@@ -51,13 +51,17 @@ Bool Holds(const Char* bytes, Int64 length, Char c)
 	return std::memchr(bytes, c, static_cast<std::size_t>(length)) != nullptr;
 }
 
-// Comment (";") and section ("[") lines carry no key.
-Bool IsKeyLine(const String& line)
+// Hands key and value of a key line to store. Empty lines, comment (";") and section ("[") lines
+// and lines without a key carry none.
+template <typename Store>
+void ForKeyLine(const String& line, Store&& store)
 {
-	if (line.IsEmpty())
-		return false;
-	const Utf32Char first = line[0];
-	return first != U';' && first != U'[';
+	if (line.IsEmpty() || line[0] == U';' || line[0] == U'[')
+		return;
+	const IniLineTools tools;
+	const String key = tools.GetKey(line);
+	if (key.IsPopulated())
+		store(key, tools.GetValue(line));
 }
 
 // A key's field in a record; the field's type says how the value converts: text as it is, a
@@ -173,7 +177,6 @@ const KeyField<LightsmithEntry> kLightsmithKeys[] = {
 template <typename StoreKey>
 void ReadSections(const Char* buffer, Int64 n, const String& marker, Int32 count, StoreKey&& storeKey)
 {
-	const IniLineTools tools;
 	Int32 current = 0;
 	const auto wanted = [&](const Char* bytes, Int64 length) {
 		return Holds(bytes, length, '[') || (current >= 1 && current <= count && Holds(bytes, length, '='));
@@ -189,12 +192,22 @@ void ReadSections(const Char* buffer, Int64 n, const String& marker, Int32 count
 			current = number.ToInt32();
 			return;
 		}
-		if (current < 1 || current > count || !IsKeyLine(line))
+		if (current < 1 || current > count)
 			return;
-		const String key = tools.GetKey(line);
-		if (key.IsPopulated())
-			storeKey(key, tools.GetValue(line), current - 1);
+		ForKeyLine(line, [&](const String& key, const String& value) { storeKey(key, value, current - 1); });
 	});
+}
+
+// Stores one key into entry of a section list; keys of other kinds and entries outside the list
+// change nothing.
+template <typename Entry, std::size_t N>
+void StoreEntryKey(const KeyField<Entry> (&table)[N], EntryList<Entry>& list, Int32 entry, const String& key,
+	const String& value)
+{
+	if (entry < 0 || entry >= list.GetCount())
+		return;
+	if (const KeyField<Entry>* row = FindKey(table, key))
+		StoreValue(*row, value, list[entry]);
 }
 
 // Gives the list `count` empty entries, releasing the old ones. Without memory the record keeps
@@ -251,7 +264,6 @@ void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, const Char* buffer)
 	Preset* preset = PresetAt(index);
 	if (preset == nullptr)
 		return;
-	const IniLineTools tools;
 	Int32 lightsmithSections = 0;
 	Int32 lightSections = 0;
 	const auto wanted = [](const Char* bytes, Int64 length) {
@@ -267,11 +279,7 @@ void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, const Char* buffer)
 			else
 				++lightSections;
 		}
-		if (!IsKeyLine(line))
-			return;
-		const String key = tools.GetKey(line);
-		if (key.IsPopulated())
-			StorePresetKey(key, tools.GetValue(line), index);
+		ForKeyLine(line, [&](const String& key, const String& value) { StorePresetKey(key, value, index); });
 	});
 
 	preset->lightsmithCount = lightsmithSections;
@@ -327,8 +335,7 @@ void SIBLDialog::PromoteSunLight(Int32 index)
 	Preset* preset = PresetAt(index);
 	if (preset == nullptr || preset->hasSun)
 		return;
-	const Int32 count = preset->lightCount < preset->lights.GetCount() ? preset->lightCount : preset->lights.GetCount();
-	for (Int32 i = 0; i < count; ++i)
+	for (Int32 i = 0; i < preset->lightCount; ++i)
 	{
 		const PresetLight& light = preset->lights[i];
 		if (light.lightname.ToLower() != kSun)
@@ -366,18 +373,12 @@ void SIBLDialog::ReadIblLights(Int64 n, Int32 index, const Char* buffer)
 
 void SIBLDialog::StoreLightsmithKey(const String& key, const String& value, Int32 index, Int32 entry)
 {
-	Preset* preset = PresetAt(index);
-	if (preset == nullptr || entry < 0 || entry >= preset->lightsmiths.GetCount())
-		return;
-	if (const KeyField<LightsmithEntry>* row = FindKey(kLightsmithKeys, key))
-		StoreValue(*row, value, preset->lightsmiths[entry]);
+	if (Preset* preset = PresetAt(index))
+		StoreEntryKey(kLightsmithKeys, preset->lightsmiths, entry, key, value);
 }
 
 void SIBLDialog::StoreLightKey(const String& key, const String& value, Int32 index, Int32 entry)
 {
-	Preset* preset = PresetAt(index);
-	if (preset == nullptr || entry < 0 || entry >= preset->lights.GetCount())
-		return;
-	if (const KeyField<PresetLight>* row = FindKey(kLightKeys, key))
-		StoreValue(*row, value, preset->lights[entry]);
+	if (Preset* preset = PresetAt(index))
+		StoreEntryKey(kLightKeys, preset->lights, entry, key, value);
 }
