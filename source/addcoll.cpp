@@ -1,15 +1,7 @@
 // The add-collection dialog: a name field and a folder field; OK accepts only when both are given.
 #include "addcoll.h"
 
-namespace
-{
-enum : Int32
-{
-	DLG_VELKIN_ADD_COLLECTION = 10088,
-	IDC_ADDCOLL_NAME = 10089,
-	IDC_ADDCOLL_FOLDER = 10090
-};
-}  // namespace
+#include "../res/c4d_symbols.h"
 
 AddCollDialog::~AddCollDialog()
 {

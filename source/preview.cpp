@@ -1,15 +1,7 @@
 // The preview dialog: the selected set's preview picture in a window titled with the set's name.
 #include "preview.h"
 
-namespace
-{
-enum : Int32
-{
-	DLG_VELKIN_PREVIEW = 10078,
-	IDC_PREVIEW_IMAGE = 10079,
-	IDC_PREVIEW_CLOSE = 10080
-};
-}  // namespace
+#include "../res/c4d_symbols.h"
 
 PreviewDialog::~PreviewDialog()
 {

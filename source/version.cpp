@@ -3,19 +3,10 @@
 
 #include "userareas.h"
 
+#include "../res/c4d_symbols.h"
+
 namespace
 {
-enum : Int32
-{
-	DLG_VELKIN_ABOUT = 10081,
-	IDC_ABOUT_BANNER = 10082,
-	IDC_ABOUT_VERSION = 10083,
-	IDC_ABOUT_COPYRIGHT = 10084,
-	IDC_ABOUT_WEBSITE = 10085,
-	IDC_ABOUT_SIBL = 10086,
-	IDC_ABOUT_CLOSE = 10087
-};
-
 // Where the two links of the box lead.
 constexpr const Char* kWebsiteLink = "https://www.tarnwick.com/velkin/";
 constexpr const Char* kSiblOverviewLink = "http://www.hdrlabs.com/sibl/index.html";
