@@ -1,6 +1,8 @@
 // The manager's object and window: construction with the option defaults, destruction, and the
 // layout that the host builds at every opening (layout resource, title, custom gadgets, list view,
 // user areas, menu bar, fixed drop-downs, options, empty panel).
+#include <cstddef>
+
 #include "sibl.h"
 
 #include "../res/c4d_symbols.h"
@@ -40,34 +42,97 @@ const MenuItem HELP_MENU[] = {
 
 struct DropDownEntry
 {
-	Int32 gadget;
-	Int32 value;
-	Int32 text;  // global string id
+	Int32 value;  // the option's value
+	Int32 text;   // global string id
 	Bool redshiftOnly;
 };
 
-// In the order the drop-downs are filled; the values are the options' values.
-const DropDownEntry DROP_DOWN_ENTRIES[] = {
-	{IDC_BG_PREVIEW_SIZE, 7000, IDS_PREVIEW_SIZE_DEFAULT, false},
-	{IDC_BG_PREVIEW_SIZE, 7001, IDS_PREVIEW_SIZE_64, false},
-	{IDC_BG_PREVIEW_SIZE, 7002, IDS_PREVIEW_SIZE_128, false},
-	{IDC_BG_PREVIEW_SIZE, 7003, IDS_PREVIEW_SIZE_256, false},
-	{IDC_BG_PREVIEW_SIZE, 7004, IDS_PREVIEW_SIZE_512, false},
-	{IDC_BG_PREVIEW_SIZE, 7005, IDS_PREVIEW_SIZE_1024, false},
-	{IDC_BG_PREVIEW_SIZE, 7006, IDS_PREVIEW_SIZE_2048, false},
-	{IDC_BG_PREVIEW_SIZE, 7007, IDS_PREVIEW_SIZE_4096, false},
-	{IDC_BG_PREVIEW_SIZE, 7008, IDS_PREVIEW_SIZE_8192, false},
-	{IDC_LIGHT_TYPE, 0, IDS_LIGHT_SPOTS, false},
-	{IDC_LIGHT_TYPE, 1, IDS_LIGHT_OMNIS, false},
-	{IDC_RENDER_ENGINE, 0, IDS_ENGINE_STANDARD, false},
-	{IDC_RENDER_ENGINE, 1, IDS_ENGINE_REDSHIFT, true},
+const DropDownEntry PREVIEW_SIZES[] = {
+	{7000, IDS_PREVIEW_SIZE_DEFAULT, false},
+	{7001, IDS_PREVIEW_SIZE_64, false},
+	{7002, IDS_PREVIEW_SIZE_128, false},
+	{7003, IDS_PREVIEW_SIZE_256, false},
+	{7004, IDS_PREVIEW_SIZE_512, false},
+	{7005, IDS_PREVIEW_SIZE_1024, false},
+	{7006, IDS_PREVIEW_SIZE_2048, false},
+	{7007, IDS_PREVIEW_SIZE_4096, false},
+	{7008, IDS_PREVIEW_SIZE_8192, false},
 };
+
+const DropDownEntry LIGHT_TYPES[] = {
+	{0, IDS_LIGHT_SPOTS, false},
+	{1, IDS_LIGHT_OMNIS, false},
+};
+
+const DropDownEntry RENDER_ENGINES[] = {
+	{0, IDS_ENGINE_STANDARD, false},
+	{1, IDS_ENGINE_REDSHIFT, true},
+};
+
+// The menu and drop-down texts are global strings of the manager's own resource holder.
+template <std::size_t N>
+void AddMenu(SIBLDialog& manager, Int32 title, const MenuItem (&items)[N])
+{
+	manager.MenuSubBegin(manager.dialogResource.LoadString(title));
+	for (const MenuItem& item : items)
+	{
+		if (item.windowsOnly && !manager.isWindows)
+			continue;
+		if (item.id == 0)
+			manager.MenuAddSeparator();
+		else
+			manager.MenuAddString(item.id, manager.dialogResource.LoadString(item.text));
+	}
+	manager.MenuSubEnd();
+}
+
+void BuildMenuBar(SIBLDialog& manager)
+{
+	manager.MenuFlushAll();
+	AddMenu(manager, IDS_MENU_FILE, FILE_MENU);
+	AddMenu(manager, IDS_MENU_HELP, HELP_MENU);
+	manager.MenuFinished();
+}
+
+// Replaces the entries; "Redshift" is offered only while it is installed.
+template <std::size_t N>
+void FillDropDown(SIBLDialog& manager, Int32 gadget, const DropDownEntry (&entries)[N])
+{
+	manager.FreeChildren(gadget);
+	for (const DropDownEntry& entry : entries)
+	{
+		if (entry.redshiftOnly && !manager.redshiftInstalled)
+			continue;
+		manager.AddChild(gadget, entry.value, manager.dialogResource.LoadString(entry.text));
+	}
+}
+
+// Custom gadgets of the open window; a missing image or link gadget is reported, the panel then
+// goes without it.
+void FindCustomGadgets(SIBLDialog& manager)
+{
+	manager.thumbnailGui = static_cast<BitmapButtonCustomGui*>(manager.FindCustomGui(IDC_INFO_IMAGE, CUSTOMGUI_BITMAPBUTTON));
+	if (manager.thumbnailGui == nullptr)
+		ApplicationOutput("Velkin: error in creating interface, thumbnails will not be visible!"_s);
+	manager.linkGui = static_cast<HyperLinkCustomGui*>(manager.FindCustomGui(IDC_INFO_LINK, CUSTOMGUI_HYPER_LINK_STATIC));
+	if (manager.linkGui == nullptr)
+		ApplicationOutput("Velkin: error in creating interface, hyperlinks will not be visible!"_s);
+	manager.sibleditFolderGui =
+		static_cast<BaseCustomGuiLib*>(manager.FindCustomGui(IDC_SIBLEDIT_FOLDER, CUSTOMGUI_FILENAME));
+}
+
+void AttachListAndUserAreas(SIBLDialog& manager)
+{
+	manager.presetListView.AttachListView(&manager, IDC_PRESET_LIST);
+	manager.AttachUserArea(manager.banner, IDC_BANNER, USERAREAFLAGS::COREMESSAGE);
+	manager.AttachUserArea(manager.commentField, IDC_INFO_COMMENT, USERAREAFLAGS::COREMESSAGE);
+	manager.AttachUserArea(manager.sunColorField, IDC_INFO_SUN_COLOR, USERAREAFLAGS::COREMESSAGE);
+}
 }  // namespace
 
 SIBLDialog::SIBLDialog()
 {
 	isWindows = GeGetCurrentOS() == OPERATINGSYSTEM::WIN;
-	currentCollection = -1;
 }
 
 SIBLDialog::~SIBLDialog()
@@ -90,51 +155,12 @@ Bool SIBLDialog::CreateLayout()
 		return false;
 	}
 	SetTitle(MANAGER_TITLE);
-
-	thumbnailGui = static_cast<BitmapButtonCustomGui*>(FindCustomGui(IDC_INFO_IMAGE, CUSTOMGUI_BITMAPBUTTON));
-	if (thumbnailGui == nullptr)
-		ApplicationOutput("Velkin: error in creating interface, thumbnails will not be visible!"_s);
-	linkGui = static_cast<HyperLinkCustomGui*>(FindCustomGui(IDC_INFO_LINK, CUSTOMGUI_HYPER_LINK_STATIC));
-	if (linkGui == nullptr)
-		ApplicationOutput("Velkin: error in creating interface, hyperlinks will not be visible!"_s);
-	sibleditFolderGui = static_cast<BaseCustomGuiLib*>(FindCustomGui(IDC_SIBLEDIT_FOLDER, CUSTOMGUI_FILENAME));
-
-	presetListView.AttachListView(this, IDC_PRESET_LIST);
-	AttachUserArea(banner, IDC_BANNER, USERAREAFLAGS::COREMESSAGE);
-	AttachUserArea(commentField, IDC_INFO_COMMENT, USERAREAFLAGS::COREMESSAGE);
-	AttachUserArea(sunColorField, IDC_INFO_SUN_COLOR, USERAREAFLAGS::COREMESSAGE);
-
-	MenuFlushAll();
-	const auto addMenu = [this](Int32 title, const auto& items) {
-		MenuSubBegin(dialogResource.LoadString(title));
-		for (const MenuItem& item : items)
-		{
-			if (item.windowsOnly && !isWindows)
-				continue;
-			if (item.id == 0)
-				MenuAddSeparator();
-			else
-				MenuAddString(item.id, dialogResource.LoadString(item.text));
-		}
-		MenuSubEnd();
-	};
-	addMenu(IDS_MENU_FILE, FILE_MENU);
-	addMenu(IDS_MENU_HELP, HELP_MENU);
-	MenuFinished();
-
-	Int32 flushed = 0;
-	for (const DropDownEntry& entry : DROP_DOWN_ENTRIES)
-	{
-		if (entry.gadget != flushed)
-		{
-			FreeChildren(entry.gadget);
-			flushed = entry.gadget;
-		}
-		if (entry.redshiftOnly && !redshiftInstalled)
-			continue;
-		AddChild(entry.gadget, entry.value, dialogResource.LoadString(entry.text));
-	}
-
+	FindCustomGadgets(*this);
+	AttachListAndUserAreas(*this);
+	BuildMenuBar(*this);
+	FillDropDown(*this, IDC_BG_PREVIEW_SIZE, PREVIEW_SIZES);
+	FillDropDown(*this, IDC_LIGHT_TYPE, LIGHT_TYPES);
+	FillDropDown(*this, IDC_RENDER_ENGINE, RENDER_ENGINES);
 	SetInt32(IDC_FILTER_MATCH, IDC_FILTER_MATCH_ANY);
 	SetInt32(IDC_FILTER_SEARCH_IN, IDC_FILTER_IN_COMMENTS);
 	WriteSettingsToGadgets();
