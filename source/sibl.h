@@ -51,7 +51,7 @@ inline LightsmithEntry CopyLightsmithEntry(const LightsmithEntry& entry)
 	return entry;
 }
 
-// A fixed-size list of entries on host memory, owned by its record. Entries start empty
+// A fixed-size list of entries on host memory, such as a record's lights. Entries start empty
 // (texts empty, numbers 0, colours black).
 template <typename T>
 class EntryList
@@ -315,8 +315,8 @@ protected:
 class PresetArray : public RecordArray<Preset, MovePresetRange, DestroyPresetRange>
 {
 public:
-	// Storage for exactly n records. False when n is below the count or memory runs out (the
-	// list is then unchanged); n of 0 or less releases the storage.
+	// Storage for exactly n records. False when n is below the count (so for every negative n)
+	// or memory runs out (the list is then unchanged); n of 0 releases the storage.
 	Bool SetCapacity(Int n);
 	// Makes this list a copy of source, sized exactly. Copying a list onto itself changes
 	// nothing. When memory runs out the records copied so far stay, the count says how many,

@@ -86,7 +86,7 @@ Bool PresetArray::SetCapacity(Int n)
 		return false;
 	if (n == _capacity)
 		return true;
-	return Reallocate(n > 0 ? n : 0);
+	return Reallocate(n);
 }
 
 maxon::Result<void> PresetArray::CopyFrom(const PresetArray& source)

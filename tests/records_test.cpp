@@ -312,6 +312,8 @@ TEST_F(RecordsTest, SetCapacity)
 
 	list.Reset();
 	ASSERT_NE(list.Grow(4), nullptr);
+	EXPECT_FALSE(list.SetCapacity(-1)) << "below the count of 0";
+	EXPECT_EQ(list.GetCapacity(), 16);
 	EXPECT_TRUE(list.SetCapacity(0));
 	EXPECT_EQ(list.GetCapacity(), 0);
 	EXPECT_EQ(list.GetFirst(), nullptr);
