@@ -1,5 +1,7 @@
 // Filename, GeFExist, BaseFile and BrowseFiles on the real file system. Paths are "/"-separated
 // UTF-8 text; files are read and written through stdio.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,8 +282,6 @@ struct BrowseFiles::Entry
 {
 	std::string name;  // bytes as the file system gives them
 	bool isDir = false;
-	bool readOnly = false;
-	Int64 size = 0;
 };
 
 BrowseFiles* BrowseFiles::Alloc()
@@ -302,6 +302,8 @@ BrowseFiles::~BrowseFiles()
 	delete[] _entries;
 }
 
+// The listing takes what the directory read gives (names and kinds), as the host's listing does;
+// sizes and write access are looked up only when asked for.
 void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 {
 	delete[] _entries;
@@ -311,23 +313,28 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 	_directory = directory;
 
 	std::vector<Entry> found;
-	std::error_code ec;
-	const std::filesystem::path folder(directory.GetSystemPath());
-	if (directory.IsEmpty() || !std::filesystem::is_directory(folder, ec))
+	if (directory.IsEmpty())
 		return;
-	for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+	DIR* folder = ::opendir(directory.GetSystemPath().c_str());
+	if (folder == nullptr)
+		return;
+	while (const dirent* item = ::readdir(folder))
 	{
+		const char* name = item->d_name;
+		if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+			continue;
 		Entry entry;
-		entry.name = it->path().filename().string();
-		struct stat st{};
-		if (::stat(it->path().c_str(), &st) == 0)
+		entry.name = name;
+		if (item->d_type == DT_DIR)
+			entry.isDir = true;
+		else if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK)
 		{
-			entry.isDir = S_ISDIR(st.st_mode);
-			entry.size = entry.isDir ? 0 : static_cast<Int64>(st.st_size);
+			struct stat st{};
+			entry.isDir = ::fstatat(::dirfd(folder), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 		}
-		entry.readOnly = ::access(it->path().c_str(), W_OK) != 0;
 		found.push_back(std::move(entry));
 	}
+	::closedir(folder);
 	std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 	if (found.empty())
 		return;
@@ -367,10 +374,17 @@ Bool BrowseFiles::IsHidden() const
 
 Bool BrowseFiles::IsReadOnly() const
 {
-	return _position >= 0 && _position < _entryCount && _entries[_position].readOnly;
+	if (_position < 0 || _position >= _entryCount)
+		return false;
+	const std::string path = (std::filesystem::path(_directory.GetSystemPath()) / _entries[_position].name).string();
+	return ::access(path.c_str(), W_OK) != 0;
 }
 
 Int64 BrowseFiles::GetSize() const
 {
-	return _position >= 0 && _position < _entryCount ? _entries[_position].size : 0;
+	if (_position < 0 || _position >= _entryCount || _entries[_position].isDir)
+		return 0;
+	const std::string path = (std::filesystem::path(_directory.GetSystemPath()) / _entries[_position].name).string();
+	struct stat st{};
+	return ::stat(path.c_str(), &st) == 0 ? static_cast<Int64>(st.st_size) : 0;
 }
