@@ -244,7 +244,11 @@ TEST_F(ReaderTest, SectionNumbersAddressEntries)
 		{"any order", "[Light2]\nLIGHTNAME=B\n[Light1]\nLightName=A\n", {"A", "B"}},
 		{"leading zero", "[Light1]\n[Light02]\nlightname=B\n", {"", "B"}},
 		{"no closing bracket", "[Light2\nlightname=B\n[Light1\nlightname=A\n", {"A", "B"}},
+		// The host's integer conversion skips leading blanks and reads the leading number.
+		{"blank before the number", "[Light1]\n[Light 2]\nlightname=B\n", {"", "B"}},
+		{"blanks after the bracket", "[Light1]\n[Light2]  \nlightname=B\n", {"", "B"}},
 		{"same number twice", "[Light1]\nlightname=A\n[Light1]\nlightname=B\n", {"B", ""}},
+		{"key twice in one section", "[Light1]\nlightname=A\nLightName=B\n", {"B"}},
 		{"no number", "[Light1]\nlightname=A\n[Light]\nlightname=B\n", {"A", ""}},
 		{"number above the count", "[Light1]\nlightname=A\n[Light3]\nlightname=C\n", {"A", ""}},
 		{"number 0", "[Light0]\nlightname=Z\n[Light1]\nlightname=A\n", {"A", ""}},
@@ -403,18 +407,18 @@ TEST_F(ReaderTest, ResetEmptiesWhatAReadMustFillAgain)
 
 TEST_F(ReaderTest, ReadsAtMost25000Bytes)
 {
-	// Padding comment lines up to byte 24990, a key line that ends at byte 25000 and one that the
-	// limit cuts.
+	// Padding comment lines up to byte 24980, a key line that ends at byte 24990 and one that the
+	// limit cuts after "author=Cut", whose first ten bytes would make a key line of their own.
 	std::string text;
-	while (text.size() < 24990)
-		text += std::string(std::min<std::size_t>(99, 24990 - text.size() - 1), ';') + "\n";
-	ASSERT_EQ(text.size(), 24990u);
-	text += "name=Kept\n";  // bytes 24990..24999
-	text += "author=Cut\n";
+	while (text.size() < 24980)
+		text += std::string(std::min<std::size_t>(99, 24980 - text.size() - 1), ';') + "\n";
+	ASSERT_EQ(text.size(), 24980u);
+	text += "name=Kept\n";  // bytes 24980..24989
+	text += "author=Cut off by the limit\n";
 	text += std::string(5000, ';') + "\n[Light1]\n";
 	EXPECT_EQ(ReadFile(WriteFile("long.ibl", text)), 25000);
 	EXPECT_EQ(Record().name, "Kept"_s);
-	EXPECT_TRUE(Record().author.IsEmpty());
+	EXPECT_TRUE(Record().author.IsEmpty()) << Utf8(Record().author);
 	EXPECT_EQ(Record().lightCount, 0);
 
 	// A shorter file read into the same buffer parses only its own bytes.
