@@ -71,7 +71,6 @@ Bool Matches(const Preset& preset, const EntryList<String>& keywords, const Mana
 	return settings.filterMatchAll;
 }
 
-
 // The rows, thumbnails and panel emptied, the browser filled with message when showStatus, the
 // tab group on its thumbnails, and the first set selected and shown when there is one.
 void RefreshBrowser(SIBLDialog& manager, Bool showStatus, const String& message)
