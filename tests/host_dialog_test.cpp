@@ -219,6 +219,30 @@ TEST_F(HostDialog, ValuesAreKeptByKindAndClampedIntoTheirRange)
 	EXPECT_EQ(page, IDC_PAGE_TWO);
 }
 
+TEST_F(HostDialog, CallsAnOpenWindowRefusesAreRecorded)
+{
+	TestDialog dlg;
+	ASSERT_TRUE(dlg.Open(DLG_TYPE::ASYNC, 1));
+	dlg.SetTitle("Probe"_s);
+	EXPECT_TRUE(dlg.SetString(IDC_LABEL, "taken"_s));
+	EXPECT_FALSE(dlg.SetString(IDC_COMBO, "no text"_s));
+	EXPECT_FALSE(dlg.Enable(9999, false));
+	EXPECT_FALSE(dlg.SetInt32(IDC_TABS, IDC_RADIO_A));
+	EXPECT_TRUE(dlg.SendMessage(IDC_THUMBS, BaseContainer(BFM_SETSTATUSBAR)).IsNil());
+	const auto id = [](Int32 gadget) { return std::to_string(gadget); };
+	EXPECT_EQ(hosttest::RefusedGadgetCalls(),
+		(std::vector<std::string>{"\"Probe\": SetString " + id(IDC_COMBO) + " on a combobox",
+			"\"Probe\": Enable 9999: no such gadget",
+			"\"Probe\": SetInt32 " + id(IDC_TABS) + " on a tab: " + id(IDC_RADIO_A) + " is none of its pages",
+			"\"Probe\": SendMessage " + id(IDC_THUMBS) + " on a group: no status line"}));
+
+	// A closed window has no layout to disagree with: its calls fail without a record.
+	ASSERT_EQ(hosttest::CloseDialog(&dlg), "");
+	hosttest::ClearRefusedGadgetCalls();
+	EXPECT_FALSE(dlg.Enable(9999, false));
+	EXPECT_TRUE(hosttest::RefusedGadgetCalls().empty());
+}
+
 TEST_F(HostDialog, DisablingAGroupDisablesWhatIsInsideIt)
 {
 	TestDialog dlg;

@@ -236,6 +236,14 @@ void ClearGuiErrors();
 const std::vector<std::string>& ResourceErrors();
 void ClearResourceErrors();
 
+// Gadget calls of module code that an opening or open dialog refused, as the real host does
+// without a word: an id the layout lacks, a gadget whose kind takes no such call, a tab page or
+// status line that is not there. One line each, e.g.
+//   "Velkin for Cinema 4D, version 2.0": SetString 10040 on a combobox
+// They show ids and kinds that the code and the layouts disagree on.
+const std::vector<std::string>& RefusedGadgetCalls();
+void ClearRefusedGadgetCalls();
+
 // Prints boxes and harness errors to standard output as they happen:
 //   [message] text
 //   [question] text -> yes | no | (no answer)
@@ -260,6 +268,6 @@ std::string DialogJson(GeDialog* dlg);
 
 // ---- reset -------------------------------------------------------------------------------------
 
-// Clears queues, boxes, errors and the plug-in folder (ResetHost does it too).
+// Clears queues, boxes, errors, refused calls and the plug-in folder (ResetHost does it too).
 void ResetGui();
 }  // namespace hosttest

@@ -273,7 +273,7 @@ Bool GeModalDialog::GetResult() const { return Access::State(this)->modalResult;
 
 Bool GeDialog::Enable(const GadgetPtr& id, Bool enabled)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("Enable", id.GetId());
 	if (g == nullptr)
 		return false;
 	g->enabled = enabled;
@@ -288,7 +288,7 @@ Bool GeDialog::IsEnabled(const GadgetPtr& id) const
 
 Bool GeDialog::HideElement(const GadgetPtr& id, Bool hide)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("HideElement", id.GetId());
 	if (g == nullptr)
 		return false;
 	g->hidden = hide;
@@ -299,9 +299,9 @@ Bool GeDialog::HideElement(const GadgetPtr& id, Bool hide)
 
 Bool GeDialog::SetBool(const GadgetPtr& id, Bool value, Bool /*tristate*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetBool", id.GetId());
 	if (g == nullptr || g->kind != Kind::CheckBox)
-		return false;
+		return Refuse("SetBool", g);
 	g->value = GeData(value);
 	return true;
 }
@@ -309,7 +309,7 @@ Bool GeDialog::SetBool(const GadgetPtr& id, Bool value, Bool /*tristate*/)
 Bool GeDialog::SetInt32(const GadgetPtr& id, Int32 value, Int32 min, Int32 max, Int32 step, Bool /*tristate*/, Int32 /*min2*/,
 	Int32 /*max2*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetInt32", id.GetId());
 	if (g == nullptr)
 		return false;
 	if (g->kind == Kind::CheckBox)
@@ -320,7 +320,7 @@ Bool GeDialog::SetInt32(const GadgetPtr& id, Int32 value, Int32 min, Int32 max, 
 	if (g->kind == Kind::Tab)
 	{
 		if (!IsTabPage(g, value))
-			return false;
+			return Refuse("SetInt32", g, std::to_string(value) + " is none of its pages");
 		g->value = GeData(value);
 		return true;
 	}
@@ -338,13 +338,13 @@ Bool GeDialog::SetInt32(const GadgetPtr& id, Int32 value, Int32 min, Int32 max, 
 		g->value = GeData(maxon::String::IntToString(value));
 		return true;
 	}
-	return false;
+	return Refuse("SetInt32", g);
 }
 
 Bool GeDialog::SetFloat(const GadgetPtr& id, Float value, Float min, Float max, Float step, Int32 format, Float /*min2*/,
 	Float /*max2*/, Bool /*quadscale*/, Bool /*tristate*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetFloat", id.GetId());
 	if (g == nullptr)
 		return false;
 	if (IsNumberKind(g->kind))
@@ -354,36 +354,36 @@ Bool GeDialog::SetFloat(const GadgetPtr& id, Float value, Float min, Float max, 
 		g->value = GeData(maxon::String::FloatToString(value));
 		return true;
 	}
-	return false;
+	return Refuse("SetFloat", g);
 }
 
 Bool GeDialog::SetMeter(const GadgetPtr& id, Float value, Float min, Float max, Float step, Bool /*tristate*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetMeter", id.GetId());
 	if (g == nullptr || !IsNumberKind(g->kind))
-		return false;
+		return Refuse("SetMeter", g);
 	return SetNumber(g, value, min, max, step, FORMAT_METER, false, true);
 }
 
 Bool GeDialog::SetPercent(const GadgetPtr& id, Float value, Float min, Float max, Float step, Bool /*tristate*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetPercent", id.GetId());
 	if (g == nullptr || !IsNumberKind(g->kind))
-		return false;
+		return Refuse("SetPercent", g);
 	return SetNumber(g, value, min, max, step, FORMAT_PERCENT, false, false);
 }
 
 Bool GeDialog::SetDegree(const GadgetPtr& id, Float value, Float min, Float max, Float step, Bool /*tristate*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetDegree", id.GetId());
 	if (g == nullptr || !IsNumberKind(g->kind))
-		return false;
+		return Refuse("SetDegree", g);
 	return SetNumber(g, value, min, max, step, FORMAT_DEGREE, false, false);
 }
 
 Bool GeDialog::SetString(const GadgetPtr& id, const maxon::String& text, Bool /*tristate*/, Int32 /*flags*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetString", id.GetId());
 	if (g == nullptr)
 		return false;
 	switch (g->kind)
@@ -402,13 +402,13 @@ Bool GeDialog::SetString(const GadgetPtr& id, const maxon::String& text, Bool /*
 			g->value = GeData(Filename(text));
 			return true;
 		default:
-			return false;
+			return Refuse("SetString", g);
 	}
 }
 
 Bool GeDialog::SetFilename(const GadgetPtr& id, const Filename& name, Bool /*tristate*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("SetFilename", id.GetId());
 	if (g == nullptr)
 		return false;
 	if (g->kind == Kind::FileName)
@@ -416,22 +416,22 @@ Bool GeDialog::SetFilename(const GadgetPtr& id, const Filename& name, Bool /*tri
 	else if (g->kind == Kind::EditText || g->kind == Kind::StaticText)
 		g->value = GeData(name.GetString());
 	else
-		return false;
+		return Refuse("SetFilename", g);
 	return true;
 }
 
 Bool GeDialog::GetBool(const GadgetPtr& id, Bool& value) const
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("GetBool", id.GetId());
 	if (g == nullptr || (g->kind != Kind::CheckBox && !IsNumberKind(g->kind)))
-		return false;
+		return Refuse("GetBool", g);
 	value = g->kind == Kind::CheckBox ? g->value.GetBool() : g->value.GetFloat() != 0.0;
 	return true;
 }
 
 Bool GeDialog::GetInt32(const GadgetPtr& id, Int32& value) const
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("GetInt32", id.GetId());
 	if (g == nullptr)
 		return false;
 	if (g->kind == Kind::CheckBox || IsChoiceKind(g->kind) || g->kind == Kind::Tab)
@@ -439,13 +439,13 @@ Bool GeDialog::GetInt32(const GadgetPtr& id, Int32& value) const
 	else if (IsNumberKind(g->kind))
 		value = TruncToInt32(g->value.GetFloat());
 	else
-		return false;
+		return Refuse("GetInt32", g);
 	return true;
 }
 
 Bool GeDialog::GetFloat(const GadgetPtr& id, Float& value) const
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("GetFloat", id.GetId());
 	if (g == nullptr)
 		return false;
 	if (IsNumberKind(g->kind))
@@ -453,13 +453,13 @@ Bool GeDialog::GetFloat(const GadgetPtr& id, Float& value) const
 	else if (g->kind == Kind::CheckBox || IsChoiceKind(g->kind))
 		value = static_cast<Float>(g->value.GetInt32());
 	else
-		return false;
+		return Refuse("GetFloat", g);
 	return true;
 }
 
 Bool GeDialog::GetString(const GadgetPtr& id, maxon::String& text) const
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("GetString", id.GetId());
 	if (g == nullptr)
 		return false;
 	switch (g->kind)
@@ -477,13 +477,13 @@ Bool GeDialog::GetString(const GadgetPtr& id, maxon::String& text) const
 			text = g->value.GetFilename().GetString();
 			return true;
 		default:
-			return false;
+			return Refuse("GetString", g);
 	}
 }
 
 Bool GeDialog::GetFilename(const GadgetPtr& id, Filename& name) const
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("GetFilename", id.GetId());
 	if (g == nullptr)
 		return false;
 	if (g->kind == Kind::FileName)
@@ -491,7 +491,7 @@ Bool GeDialog::GetFilename(const GadgetPtr& id, Filename& name) const
 	else if (g->kind == Kind::EditText || g->kind == Kind::StaticText)
 		name = Filename(g->value.GetString());
 	else
-		return false;
+		return Refuse("GetFilename", g);
 	return true;
 }
 
@@ -499,18 +499,18 @@ Bool GeDialog::GetFilename(const GadgetPtr& id, Filename& name) const
 
 Bool GeDialog::AddChild(const GadgetPtr& id, Int32 subid, const maxon::String& child)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("AddChild", id.GetId());
 	if (g == nullptr || !IsChoiceKind(g->kind))
-		return false;
+		return Refuse("AddChild", g);
 	g->entries.emplace_back(subid, child);
 	return true;
 }
 
 Bool GeDialog::AddChildren(const GadgetPtr& id, const BaseContainer& bc)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("AddChildren", id.GetId());
 	if (g == nullptr || !IsChoiceKind(g->kind))
-		return false;
+		return Refuse("AddChildren", g);
 	for (Int i = 0; i < bc.GetEntryCount(); ++i)
 		g->entries.emplace_back(bc.GetIndexId(i), bc.GetIndexData(i)->GetString());
 	return true;
@@ -518,9 +518,9 @@ Bool GeDialog::AddChildren(const GadgetPtr& id, const BaseContainer& bc)
 
 Bool GeDialog::FreeChildren(const GadgetPtr& id)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("FreeChildren", id.GetId());
 	if (g == nullptr || !IsChoiceKind(g->kind))
-		return false;
+		return Refuse("FreeChildren", g);
 	g->entries.clear();
 	return true;
 }
@@ -711,9 +711,9 @@ C4DGadget* GeDialog::FindCustomGui(Int32 id, Int32 pluginid)
 
 Bool GeDialog::LayoutFlushGroup(const GadgetPtr& id)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("LayoutFlushGroup", id.GetId());
 	if (g == nullptr || !IsGroupKind(g->kind))
-		return false;
+		return Refuse("LayoutFlushGroup", g);
 	_state->RemoveChildren(g);
 	_state->groupStack.clear();
 	_state->insertion = g;
@@ -722,7 +722,7 @@ Bool GeDialog::LayoutFlushGroup(const GadgetPtr& id)
 
 Bool GeDialog::LayoutChanged(const GadgetPtr& id)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("LayoutChanged", id.GetId());
 	if (g == nullptr)
 		return false;
 	++g->layoutChanged;
@@ -733,10 +733,15 @@ Bool GeDialog::LayoutChanged(const GadgetPtr& id)
 
 GeData GeDialog::SendMessage(const GadgetPtr& id, const BaseContainer& msg)
 {
-	Gadget* g = _state->FindActive(id.GetId());
-	if (g == nullptr || msg.GetId() != BFM_SETSTATUSBAR || g->kind != Kind::ScrollGroup ||
-		(g->scrollFlags & SCROLLGROUP_STATUSBAR) == 0)
+	// The status line is the one message the stand-in's gadgets answer.
+	if (msg.GetId() != BFM_SETSTATUSBAR)
 		return GeData();
+	Gadget* g = _state->Addressed("SendMessage", id.GetId());
+	if (g == nullptr || g->kind != Kind::ScrollGroup || (g->scrollFlags & SCROLLGROUP_STATUSBAR) == 0)
+	{
+		Refuse("SendMessage", g, "no status line");
+		return GeData();
+	}
 	if (msg.GetDataPointer(BFM_STATUSBAR_TXT) != nullptr)
 		g->status = msg.GetString(BFM_STATUSBAR_TXT);
 	return GeData(true);

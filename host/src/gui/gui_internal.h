@@ -161,6 +161,9 @@ struct DialogState
 	Gadget* Find(Int32 id) const;
 	// Find, only while the window is opening or open.
 	Gadget* FindActive(Int32 id) const { return Active() ? Find(id) : nullptr; }
+	// FindActive for a gadget call of module code: a window that is opening or open and lacks the
+	// id records the call as refused.
+	Gadget* Addressed(const char* call, Int32 id) const;
 	// A new gadget at the insertion point.
 	Gadget* Add(Kind kind, Int32 id);
 	// Adds a built gadget (with its subtree) under parent and indexes it.
@@ -223,6 +226,7 @@ struct Registry
 	std::vector<hosttest::BoxRecord> boxes;
 	std::vector<std::string> errors;
 	std::vector<std::string> resourceErrors;
+	std::vector<std::string> refusedCalls;
 	std::string lastModalJson;
 	std::string pluginFolder;
 	bool echo = false;
@@ -230,6 +234,9 @@ struct Registry
 Registry& Reg();
 
 void RecordError(const std::string& text);
+// Records a gadget call that g refuses (its kind takes no such call, or `why`) and returns false;
+// a null g was recorded by DialogState::Addressed already.
+bool Refuse(const char* call, const Gadget* g, const std::string& why = {});
 void RecordResourceError(const std::string& text);
 
 // Fixed interface colours; false for an id without a colour.

@@ -878,6 +878,9 @@ void ClearGuiErrors() { Reg().errors.clear(); }
 const std::vector<std::string>& ResourceErrors() { return Reg().resourceErrors; }
 void ClearResourceErrors() { Reg().resourceErrors.clear(); }
 
+const std::vector<std::string>& RefusedGadgetCalls() { return Reg().refusedCalls; }
+void ClearRefusedGadgetCalls() { Reg().refusedCalls.clear(); }
+
 void SetGuiEcho(bool echo) { Reg().echo = echo; }
 
 // ---- dumps -------------------------------------------------------------------------------------
@@ -931,6 +934,7 @@ void ResetGui()
 	reg.boxes.clear();
 	reg.errors.clear();
 	reg.resourceErrors.clear();
+	reg.refusedCalls.clear();
 	reg.lastModalJson.clear();
 	reg.pluginFolder.clear();
 }

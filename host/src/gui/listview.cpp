@@ -149,9 +149,9 @@ Bool GeListView::AttachListView(GeDialog* cd, Int32 id)
 {
 	if (cd == nullptr)
 		return false;
-	Gadget* g = Access::State(cd)->FindActive(id);
+	Gadget* g = Access::State(cd)->Addressed("AttachListView", id);
 	if (g == nullptr || g->kind != Kind::ListView)
-		return false;
+		return Refuse("AttachListView", g);
 	if (_link->gadget != nullptr)
 		_link->gadget->listLink = nullptr;
 	if (g->listLink != nullptr && g->listLink != _link)

@@ -265,6 +265,35 @@ void RecordError(const std::string& text)
 	}
 }
 
+namespace
+{
+std::string DialogName(const DialogState* st)
+{
+	return st->title.IsEmpty() ? "dialog " + std::to_string(st->pluginId) : "\"" + Utf8(st->title) + "\"";
+}
+}  // namespace
+
+Gadget* DialogState::Addressed(const char* call, Int32 id) const
+{
+	if (!Active())
+		return nullptr;
+	Gadget* g = Find(id);
+	if (g == nullptr)
+		Reg().refusedCalls.push_back(DialogName(this) + ": " + call + " " + std::to_string(id) + ": no such gadget");
+	return g;
+}
+
+bool Refuse(const char* call, const Gadget* g, const std::string& why)
+{
+	if (g == nullptr)
+		return false;
+	std::string text = DialogName(g->dialog) + ": " + call + " " + std::to_string(g->id) + " on a " + KindName(g->kind);
+	if (!why.empty())
+		text += ": " + why;
+	Reg().refusedCalls.push_back(text);
+	return false;
+}
+
 void RecordResourceError(const std::string& text)
 {
 	Reg().resourceErrors.push_back(text);

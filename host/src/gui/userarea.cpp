@@ -79,9 +79,9 @@ GeUserArea::~GeUserArea()
 
 Bool GeDialog::AttachUserArea(GeUserArea& ua, const GadgetPtr& id, USERAREAFLAGS /*userareaflags*/)
 {
-	Gadget* g = _state->FindActive(id.GetId());
+	Gadget* g = _state->Addressed("AttachUserArea", id.GetId());
 	if (g == nullptr || g->kind != Kind::UserArea)
-		return false;
+		return Refuse("AttachUserArea", g);
 	UserAreaLink* link = Access::Link(ua);
 	if (link->gadget != nullptr)
 		link->gadget->uaLink = nullptr;
