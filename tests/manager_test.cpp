@@ -7,6 +7,7 @@
 #include "hosttest/gui.h"
 #include "hosttest/module.h"
 #include "sibl.h"
+#include "support/manager_fixture.h"
 #include "testutil.h"
 
 namespace
@@ -34,25 +35,43 @@ std::vector<std::string> EntryLines(GeDialog* dialog, Int32 id)
 	return lines;
 }
 
+// Starts the module in host as the host does; the operating system and Redshift are chosen first.
+void StartModule(hosttest::Module& host, OPERATINGSYSTEM os, bool redshift)
+{
+	hosttest::SetCurrentOS(os);
+	if (redshift)
+		hosttest::RegisterHostPlugin(1036219, PLUGINTYPE::VIDEOPOST, "Redshift");
+	std::string failure;
+	ASSERT_TRUE(host.Start(testutil::SourceDir(), &failure)) << failure << testutil::ConsoleDump();
+}
+
+// Executes the command and returns the manager it opened.
+GeDialog* OpenManager()
+{
+	std::string failure;
+	EXPECT_TRUE(hosttest::ExecuteCommand(kCommand, nullptr, &failure)) << failure;
+	return hosttest::FindDialog(kCommand);
+}
+
+// The sample collection stored by an earlier session: every opening shows its sets.
+void StoreSampleCollection()
+{
+	managertest::StoreCollections({{"Samples", testutil::SourceDir() + "/samples"}});
+}
+
+// A host of its own, for one row of a table of host settings.
+struct FreshHost
+{
+	hosttest::HostGuard guard;
+	hosttest::Module module{c4d_main};
+};
+
 class ManagerTest : public testutil::HostTest
 {
 protected:
-	// Starts the module as the host does; the operating system and Redshift are chosen first.
 	void Start(OPERATINGSYSTEM os = OPERATINGSYSTEM::LINUX, bool redshift = false)
 	{
-		hosttest::SetCurrentOS(os);
-		if (redshift)
-			hosttest::RegisterHostPlugin(1036219, PLUGINTYPE::VIDEOPOST, "Redshift");
-		std::string failure;
-		ASSERT_TRUE(module.Start(testutil::SourceDir(), &failure)) << failure << testutil::ConsoleDump();
-	}
-
-	// Executes the command and returns the manager it opened.
-	GeDialog* OpenManager()
-	{
-		std::string failure;
-		EXPECT_TRUE(hosttest::ExecuteCommand(kCommand, nullptr, &failure)) << failure;
-		return hosttest::FindDialog(kCommand);
+		ASSERT_NO_FATAL_FAILURE(StartModule(module, os, redshift));
 	}
 
 	hosttest::Module module{c4d_main};
@@ -131,10 +150,8 @@ TEST_F(ManagerTest, ExecuteOpensTheManagerWithItsTitleAndMenus)
 	} rows[] = {{OPERATINGSYSTEM::WIN, windowsFile}, {OPERATINGSYSTEM::LINUX, otherFile}, {OPERATINGSYSTEM::OSX, otherFile}};
 	for (const auto& row : rows)
 	{
-		hosttest::HostGuard fresh;
-		hosttest::Module host(c4d_main);
-		hosttest::SetCurrentOS(row.os);
-		ASSERT_TRUE(host.Start(testutil::SourceDir()));
+		FreshHost host;
+		ASSERT_NO_FATAL_FAILURE(StartModule(host.module, row.os, false));
 		GeDialog* manager = OpenManager();
 		ASSERT_NE(manager, nullptr);
 		EXPECT_EQ(manager->GetTitle().GetUtf8(), "Velkin for Cinema 4D, version 2.0");
@@ -150,11 +167,8 @@ TEST_F(ManagerTest, DropDownsOfferRedshiftOnlyWhenItIsInstalled)
 		"7004 512 x 512", "7005 1024 x 1024", "7006 2048 x 2048", "7007 4096 x 4096", "7008 8192 x 8192"};
 	for (bool redshift : {false, true})
 	{
-		hosttest::HostGuard fresh;
-		hosttest::Module host(c4d_main);
-		if (redshift)
-			hosttest::RegisterHostPlugin(1036219, PLUGINTYPE::VIDEOPOST, "Redshift");
-		ASSERT_TRUE(host.Start(testutil::SourceDir()));
+		FreshHost host;
+		ASSERT_NO_FATAL_FAILURE(StartModule(host.module, OPERATINGSYSTEM::LINUX, redshift));
 		GeDialog* manager = OpenManager();
 		ASSERT_NE(manager, nullptr);
 
@@ -250,11 +264,14 @@ TEST_F(ManagerTest, ClosingWithTheFilterOnReopensWithTheFilterOff)
 TEST_F(ManagerTest, OpeningAndClosingManyTimesThenUnloadingLeavesNothingBehind)
 {
 	testutil::NoLeakedBlocks noLeaks;
+	StoreSampleCollection();
 	Start(OPERATINGSYSTEM::WIN, true);
 	for (int i = 0; i < 25; ++i)
 	{
 		GeDialog* manager = OpenManager();
 		ASSERT_NE(manager, nullptr) << "opening " << i;
+		ASSERT_EQ(hosttest::ListRows(manager, 10010).size(), 4u) << "opening " << i << ": the sample sets";
+		ASSERT_EQ(hosttest::Click(manager, THUMBNAIL_FIRST_ID + i % 4), "") << "opening " << i;
 		ASSERT_EQ(hosttest::CloseDialog(manager), "") << "closing " << i;
 	}
 	// The host may also unload while the window is open.
@@ -262,4 +279,43 @@ TEST_F(ManagerTest, OpeningAndClosingManyTimesThenUnloadingLeavesNothingBehind)
 	module.Unload();
 	EXPECT_TRUE(hosttest::RegisteredCommands().empty());
 	EXPECT_TRUE(hosttest::OpenDialogs().empty());
+}
+
+// The layouts and the code agree on every id and kind: along a session that touches every option,
+// button, menu entry and dialog, no gadget call of the module is refused.
+TEST_F(ManagerTest, EveryGadgetCallFindsItsGadget)
+{
+	StoreSampleCollection();
+	Start(OPERATINGSYSTEM::WIN, true);
+	GeDialog* manager = OpenManager();
+	ASSERT_NE(manager, nullptr);
+	ASSERT_FALSE(hosttest::ListRows(manager, 10010).empty()) << "the sample sets are shown";
+
+	EXPECT_EQ(hosttest::Click(manager, THUMBNAIL_FIRST_ID + 1), "");
+	EXPECT_EQ(hosttest::SelectRow(manager, 10010, 2), "");
+	const std::pair<Int32, const char*> values[] = {{10068, "true"}, {10069, "250"}, {10036, "1"}, {10040, "1"},
+		{10048, "0.5"}, {10077, "0.7"}, {10040, "0"}, {10070, "80"}, {10071, "7003"}, {10050, "10052"},
+		{10054, "10056"}, {10053, "beach"}};
+	for (const auto& [id, value] : values)
+		EXPECT_EQ(hosttest::UserSet(manager, id, value), "") << id;
+	for (Int32 id : {10030, 10031, 10032, 10033, 10034, 10035, 10037, 10038, 10039, 10062, 10067, 10068, 10072, 10074})
+		EXPECT_EQ(hosttest::Click(manager, id), "") << id;
+	EXPECT_EQ(hosttest::UserSet(manager, 10050, "10051"), "");
+	EXPECT_EQ(hosttest::UserSet(manager, 10053, "sky"), "");
+	EXPECT_EQ(hosttest::Click(manager, 10058), "") << "apply filter";
+	EXPECT_EQ(hosttest::Click(manager, 10059), "") << "clear filter";
+	EXPECT_EQ(hosttest::Click(manager, 10006), "") << "all collections";
+	EXPECT_EQ(hosttest::Click(manager, 10006), "");
+	hosttest::QueueModalClick(10080);
+	EXPECT_EQ(hosttest::Click(manager, 10013), "") << "preview";
+	hosttest::QueueModalClick(10087);
+	EXPECT_EQ(hosttest::ClickMenu(manager, 6030), "") << "About";
+	hosttest::QueueModalClick(IDC_CANCEL);
+	EXPECT_EQ(hosttest::ClickMenu(manager, 6003), "") << "add collection";
+	for (Int32 id : {10027, 10011, 10075})
+		EXPECT_EQ(hosttest::Click(manager, id), "") << id;
+	EXPECT_EQ(hosttest::CloseDialog(manager), "");
+
+	EXPECT_THAT(hosttest::RefusedGadgetCalls(), testing::IsEmpty());
+	EXPECT_THAT(hosttest::GuiErrors(), testing::IsEmpty());
 }
