@@ -32,7 +32,11 @@ class Dialogs : public testutil::HostTest
 {
 protected:
 	Dialogs() { hosttest::SetPluginFolder(testutil::SourceDir()); }
-	~Dialogs() override { EXPECT_TRUE(hosttest::GuiErrors().empty()) << hosttest::GuiErrors().front(); }
+	~Dialogs() override
+	{
+		EXPECT_THAT(hosttest::GuiErrors(), testing::IsEmpty());
+		EXPECT_THAT(hosttest::RefusedGadgetCalls(), testing::IsEmpty());
+	}
 
 	// A copy of the plug-in's res folder in a temporary plug-in folder, made the plug-in folder.
 	void UseCopiedPluginFolder()

@@ -6,6 +6,7 @@
 
 #include "hosttest/gui.h"
 #include "sibl.h"
+#include "support/manager_fixture.h"
 #include "testutil.h"
 
 namespace
@@ -67,21 +68,20 @@ void FillBare(Preset& p)
 	p.suncolor = Vector(0.9, 0.9, 0.9);
 }
 
-class PanelTest : public testutil::HostTest
+class PanelTest : public managertest::ManagerFixture
 {
 protected:
 	void SetUp() override
 	{
-		hosttest::SetPluginFolder(testutil::SourceDir());
-		ASSERT_TRUE(manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID)) << testutil::ConsoleDump();
+		ManagerFixture::SetUp();
+		Open();
 	}
 	void TearDown() override
 	{
-		hosttest::CloseDialog(&manager);
-		PresetLibrary::presets.Reset();
+		EXPECT_THAT(hosttest::RefusedGadgetCalls(), testing::IsEmpty());
+		ManagerFixture::TearDown();
 	}
 
-	hosttest::GadgetInfo Gadget(Int32 id) { return hosttest::Gadget(&manager, id); }
 	std::string Text(Int32 id) { return Gadget(id).text; }
 
 	// As the loading does: rows removed and thumbnails flushed, then the browser filled.
@@ -93,8 +93,6 @@ protected:
 		manager.FillPresetBrowser(count, String(message));
 		manager.presetCount = count;
 	}
-
-	SIBLDialog manager;
 };
 
 struct ShownText
@@ -315,7 +313,7 @@ TEST_F(PanelTest, ThumbnailsBeyondAThousandSetsSelectTheirSet)
 
 	for (Int32 index : {0, 1003, 1004, 1010, 1030})
 	{
-		ASSERT_EQ(hosttest::Click(&manager, THUMBNAIL_FIRST_ID + index), "") << index;
+		ASSERT_EQ(Click(THUMBNAIL_FIRST_ID + index), "") << index;
 		EXPECT_EQ(manager.currentPreset, index);
 		EXPECT_EQ(Text(10014), "Set " + std::to_string(index));
 		EXPECT_EQ(Gadget(10003).value.GetInt32(), 10009) << "the tab group turns to the set's page";

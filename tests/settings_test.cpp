@@ -8,6 +8,7 @@
 #include "hosttest/gui.h"
 #include "hosttest/module.h"
 #include "sibl.h"
+#include "support/manager_fixture.h"
 #include "testutil.h"
 
 namespace
@@ -78,19 +79,29 @@ const EngineRow kEngineRows[] = {
 	{-1, true, false, {false, false, false, false, false, false, false, false, false, false}, false},
 };
 
-class SettingsTest : public testutil::HostTest
+// The manager open without Redshift, or with it when the host has it.
+class SettingsTest : public managertest::ManagerFixture
 {
 protected:
 	void SetUp() override
 	{
-		hosttest::SetPluginFolder(testutil::SourceDir());
-		ASSERT_TRUE(manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID)) << testutil::ConsoleDump();
+		ManagerFixture::SetUp();
+		if (WithRedshift())
+			hosttest::RegisterHostPlugin(1036219, PLUGINTYPE::VIDEOPOST, "Redshift");
+		Open();
 	}
-	void TearDown() override { hosttest::CloseDialog(&manager); }
+	void TearDown() override
+	{
+		EXPECT_THAT(hosttest::RefusedGadgetCalls(), testing::IsEmpty());
+		ManagerFixture::TearDown();
+	}
+	virtual bool WithRedshift() const { return false; }
+};
 
-	hosttest::GadgetInfo Gadget(Int32 id) { return hosttest::Gadget(&manager, id); }
-
-	SIBLDialog manager;
+class SettingsWithRedshiftTest : public SettingsTest
+{
+protected:
+	bool WithRedshift() const override { return true; }
 };
 }  // namespace
 
@@ -215,7 +226,7 @@ TEST_F(SettingsTest, OptionGadgetsStoreTheirValueAtOnce)
 	};
 	for (const Row& row : rows)
 	{
-		ASSERT_EQ(hosttest::UserSet(&manager, row.gadget, row.value), "") << row.gadget;
+		ASSERT_EQ(Set(row.gadget, row.value), "") << row.gadget;
 		EXPECT_TRUE(row.stored(manager.settings)) << row.gadget << " = " << row.value;
 	}
 	// Two of them change enable states as well.
@@ -224,9 +235,9 @@ TEST_F(SettingsTest, OptionGadgetsStoreTheirValueAtOnce)
 
 	// Fields that only a full read takes.
 	const ManagerSettings defaults;
-	ASSERT_EQ(hosttest::UserSet(&manager, 10071, "7003"), "");
-	ASSERT_EQ(hosttest::UserSet(&manager, 10074, "true"), "");
-	ASSERT_EQ(hosttest::UserSet(&manager, 10070, "80"), "");
+	ASSERT_EQ(Set(10071, "7003"), "");
+	ASSERT_EQ(Set(10074, "true"), "");
+	ASSERT_EQ(Set(10070, "80"), "");
 	EXPECT_EQ(manager.settings.backgroundPreviewSize, defaults.backgroundPreviewSize);
 	EXPECT_EQ(manager.settings.savePrefsOnClose, defaults.savePrefsOnClose);
 	EXPECT_EQ(manager.settings.lightsmithScale, defaults.lightsmithScale);
@@ -244,26 +255,20 @@ TEST_F(SettingsTest, RedshiftIsRefusedWhenItIsNotInstalled)
 	EXPECT_TRUE(hosttest::Boxes().empty());
 }
 
-TEST(Settings, RedshiftChoiceFollowsTheEngineRules)
+TEST_F(SettingsWithRedshiftTest, RedshiftChoiceFollowsTheEngineRules)
 {
-	hosttest::HostGuard guard;
-	hosttest::SetPluginFolder(testutil::SourceDir());
-	hosttest::RegisterHostPlugin(1036219, PLUGINTYPE::VIDEOPOST, "Redshift");
-	SIBLDialog manager;
-	ASSERT_TRUE(manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID));
 	ASSERT_TRUE(manager.redshiftInstalled);
 
-	ASSERT_EQ(hosttest::UserSet(&manager, 10040, "1"), "");
+	ASSERT_EQ(Set(10040, "1"), "");
 	EXPECT_EQ(manager.settings.renderEngine, 1);
-	EXPECT_TRUE(hosttest::Gadget(&manager, 10048).ownEnabled);
-	EXPECT_TRUE(hosttest::Gadget(&manager, 10077).ownEnabled);
-	EXPECT_FALSE(hosttest::Gadget(&manager, 10068).ownEnabled);
-	EXPECT_FALSE(hosttest::Gadget(&manager, 10069).ownEnabled);
+	EXPECT_TRUE(Gadget(10048).ownEnabled);
+	EXPECT_TRUE(Gadget(10077).ownEnabled);
+	EXPECT_FALSE(Gadget(10068).ownEnabled);
+	EXPECT_FALSE(Gadget(10069).ownEnabled);
 
-	ASSERT_EQ(hosttest::UserSet(&manager, 10040, "0"), "");
+	ASSERT_EQ(Set(10040, "0"), "");
 	EXPECT_EQ(manager.settings.renderEngine, 0);
-	EXPECT_FALSE(hosttest::Gadget(&manager, 10048).ownEnabled);
-	EXPECT_TRUE(hosttest::Gadget(&manager, 10068).ownEnabled);
-	EXPECT_FALSE(hosttest::Gadget(&manager, 10069).ownEnabled) << "spheres are off";
-	hosttest::CloseDialog(&manager);
+	EXPECT_FALSE(Gadget(10048).ownEnabled);
+	EXPECT_TRUE(Gadget(10068).ownEnabled);
+	EXPECT_FALSE(Gadget(10069).ownEnabled) << "spheres are off";
 }
