@@ -407,16 +407,19 @@ TEST_F(HostDialog, GroupsBuiltInCodeNestAtTheInsertionPoint)
 	dlg.extra = [](GeDialog& d) {
 		d.GroupBegin(7000, BFH_SCALEFIT, 2, 0, "Code"_s, 0);
 		d.AddButton(7001, 0, 0, 0, "In code"_s);
+		d.GroupBegin(0, BFH_SCALEFIT, 1, 0, ""_s, 0);  // arranges only
+		d.AddButton(7003, 0, 0, 0, "Inner"_s);
+		d.GroupEnd();
 		d.GroupEnd();
 		d.AddCheckbox(7002, 0, 0, 0, "After"_s);
 		d.AddDlgGroup(DLG_OK);
 	};
 	ASSERT_TRUE(dlg.Open(DLG_TYPE::ASYNC, 1));
-	EXPECT_EQ(hosttest::Gadget(&dlg, 7000).children, std::vector<Int32>{7001});
+	EXPECT_EQ(hosttest::Gadget(&dlg, 7000).children, (std::vector<Int32>{7001, 7003})) << "a group without id is looked through";
 	EXPECT_EQ(hosttest::Gadget(&dlg, 7000).text, "Code");
 	EXPECT_EQ(hosttest::Gadget(&dlg, 7002).kind, "checkbox");
 	const std::vector<Int32> ids = hosttest::GadgetIds(&dlg);
-	EXPECT_EQ(std::vector<Int32>(ids.end() - 4, ids.end()), (std::vector<Int32>{7000, 7001, 7002, IDC_OK}));
+	EXPECT_EQ(std::vector<Int32>(ids.end() - 5, ids.end()), (std::vector<Int32>{7000, 7001, 7003, 7002, IDC_OK}));
 }
 
 TEST_F(HostDialog, CustomGuisKeepTheirData)
@@ -784,6 +787,7 @@ TEST_F(HostDialog, JsonDumpHasTheStableKeys)
 	EXPECT_EQ(gadgets[std::to_string(IDC_COMBO)]["entries"][1]["text"], "Seven");
 	EXPECT_EQ(gadgets[std::to_string(IDC_NUMBER)]["max"], 1.0);
 	EXPECT_EQ(gadgets[std::to_string(IDC_NUMBER)]["value"], 0.5);
+	EXPECT_EQ(gadgets[std::to_string(IDC_NUMBER)]["format"], "frea");
 	EXPECT_EQ(doc["menus"][0]["children"][0]["text"], "Close Manager");
 	EXPECT_EQ(doc["rows"][0]["columns"]["name"], "Sunset");
 	EXPECT_EQ(doc["status"], "1 preset(s) loaded");

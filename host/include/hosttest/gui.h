@@ -64,7 +64,8 @@ struct GadgetInfo
 	Int32 format = 0;           // FORMAT_* of SetFloat; 0 for SetInt32
 	bool meter = false;         // set by SetMeter
 	std::vector<Entry> entries;  // drop-down/popup/radio entries, tab pages (id, NAME)
-	std::vector<Int32> children;  // ids of the gadgets directly inside a group, in order
+	std::vector<Int32> children;  // ids of the gadgets inside a group, in order; groups without an
+	                              // id are looked through, as they cannot be addressed
 	std::string status;           // status text of a scroll group with SCROLL_STATUSBAR
 	bool statusBar = false;
 	Int32 width = 0, height = 0;  // SIZE / initw, inith / minw, minh (as given)
@@ -257,13 +258,15 @@ void SetGuiEcho(bool echo);
 //  "gadgets": {"<id>": {"kind", "value", "enabled", "text", and as they apply: "entries" [{"id","text"}],
 //              "min", "max", "step", "format", "meter", "status", "children", "image", "imageSize" [w,h],
 //              "tooltip", "button", "border", "link", "linkText", "filename", "rows", "selection",
-//              "hidden", and for attached user areas "size" [w,h], "texts" (drawn by the last paint, in
-//              order) and "fill" ([r,g,b] 0..1 of its last rectangle, null for none)}},
+//              "hidden", and for attached user areas "size" [w,h], "texts" and "images" (the texts and
+//              the pictures' paths drawn by the last paint, in order) and "fill" ([r,g,b] 0..1 of its
+//              last rectangle, null for none)}},
 //  "menus": [{"kind","id","text","children"}],
 //  "rows": [{"id", "columns": {"<column>": value}, "selected"}]   (the first list view),
 //  "status": text of the first status bar,
 //  "thumbnails": [{"id", "image", "imageSize", "tooltip"}]   (bitmap buttons added by code)}
-// Column ids that are four printable characters are written as such ("name"), others in decimal.
+// Column ids and number formats that are four printable characters are written as such ("name",
+// "frea"); other column ids in decimal, other formats as numbers.
 std::string DialogJson(GeDialog* dlg);
 
 // ---- reset -------------------------------------------------------------------------------------

@@ -295,7 +295,9 @@ json DataJson(const GeData& d)
 	}
 }
 
-std::string ColumnKey(Int32 id)
+// The four characters of a host code such as 'name' or 'frea'; empty when they are not all
+// printable.
+std::string FourChars(Int32 id)
 {
 	const auto u = static_cast<UInt32>(id);
 	std::string s;
@@ -303,10 +305,23 @@ std::string ColumnKey(Int32 id)
 	{
 		const char c = static_cast<char>((u >> shift) & 0xFF);
 		if (c < 0x20 || c > 0x7E)
-			return std::to_string(id);
+			return {};
 		s += c;
 	}
 	return s;
+}
+
+std::string ColumnKey(Int32 id)
+{
+	const std::string code = FourChars(id);
+	return code.empty() ? std::to_string(id) : code;
+}
+
+// A number format as its code ("frea"), 0 and other numbers as they are.
+json FormatJson(Int32 format)
+{
+	const std::string code = FourChars(format);
+	return code.empty() ? json(format) : json(code);
 }
 
 json RowsJson(const GadgetT* g)
@@ -373,7 +388,7 @@ json GadgetJson(GeDialog* dlg, GadgetT* g)
 		j["min"] = info.min;
 		j["max"] = info.max;
 		j["step"] = info.step;
-		j["format"] = info.format;
+		j["format"] = FormatJson(info.format);
 		j["meter"] = info.meter;
 	}
 	if (info.statusBar)
@@ -403,18 +418,23 @@ json GadgetJson(GeDialog* dlg, GadgetT* g)
 		case Kind::UserArea:
 			if (g->uaLink != nullptr)
 			{
-				// What the last paint shows: its texts in order and the colour of its last fill.
+				// What the last paint shows: its texts and pictures in order and the colour of its
+				// last fill.
 				j["size"] = json::array({g->uaLink->width, g->uaLink->height});
 				json texts = json::array();
+				json images = json::array();
 				json fill = nullptr;
 				for (const DrawOp& op : AfterLastPaint(g->uaLink->ops))
 				{
 					if (op.kind == DrawOp::Kind::Text)
 						texts.push_back(op.text);
+					else if (op.kind == DrawOp::Kind::Bitmap)
+						images.push_back(op.bitmap);
 					else if (op.kind == DrawOp::Kind::Rectangle)
 						fill = json::array({op.colour.x, op.colour.y, op.colour.z});
 				}
 				j["texts"] = texts;
+				j["images"] = images;
 				j["fill"] = fill;
 			}
 			break;
@@ -472,6 +492,21 @@ Int32 DialogPluginId(const GeDialog* dlg) { return dlg != nullptr ? Access::Stat
 
 // ---- gadgets -----------------------------------------------------------------------------------
 
+namespace
+{
+// A group without an id only arranges its gadgets: they count as the enclosing group's.
+void AddressableChildren(const GadgetT* g, std::vector<Int32>& ids)
+{
+	for (const auto& c : g->children)
+	{
+		if (c->id != IDC_STATIC)
+			ids.push_back(c->id);
+		else
+			AddressableChildren(c.get(), ids);
+	}
+}
+}  // namespace
+
 GadgetInfo Gadget(GeDialog* dlg, Int32 id)
 {
 	GadgetInfo info;
@@ -504,9 +539,7 @@ GadgetInfo Gadget(GeDialog* dlg, Int32 id)
 		for (const auto& e : g->entries)
 			info.entries.push_back(Entry{e.first, Utf8(e.second)});
 	}
-	for (const auto& c : g->children)
-		if (c->id != IDC_STATIC)
-			info.children.push_back(c->id);
+	AddressableChildren(g, info.children);
 	info.statusBar = g->kind == Kind::ScrollGroup && (g->scrollFlags & SCROLLGROUP_STATUSBAR) != 0;
 	info.status = Utf8(g->status);
 	info.width = g->width;
