@@ -1,77 +1,19 @@
 // velkin-host run end to end, as a user runs it: read-ibl's JSON, the demo's listing, usage errors.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "support/velkin_host.h"
 #include "testutil.h"
-
-extern char** environ;
 
 namespace
 {
-struct HostRun
-{
-	int status = -1;  // exit status, -1 when the program did not exit normally
-	std::string out;
-	std::string err;
-};
+using hostrun::HostRun;
 
-std::string ReadFile(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
-// Runs velkin-host with the arguments (no shell) and collects its output.
 HostRun RunHost(const std::vector<std::string>& args)
 {
-	const char* host = std::getenv("VELKIN_HOST");
-	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
-	if (host == nullptr)
-		return {};
-	// ctest runs the tests of this file in parallel processes: one pair of files per process.
-	const std::string stem = testing::TempDir() + "velkin_host_" + std::to_string(getpid());
-	const std::string outPath = stem + ".out";
-	const std::string errPath = stem + ".err";
-
-	std::vector<std::string> words{host};
-	words.insert(words.end(), args.begin(), args.end());
-	std::vector<char*> argv;
-	for (std::string& word : words)
-		argv.push_back(word.data());
-	argv.push_back(nullptr);
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	pid_t pid = 0;
-	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	EXPECT_EQ(spawned, 0) << "cannot start " << host;
-	if (spawned != 0)
-		return {};
-
-	HostRun run;
-	int wstatus = 0;
-	if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-		run.status = WEXITSTATUS(wstatus);
-	run.out = ReadFile(outPath);
-	run.err = ReadFile(errPath);
-	std::remove(outPath.c_str());
-	std::remove(errPath.c_str());
-	return run;
+	const testutil::TempDir dir;
+	return hostrun::RunVelkinHost(dir, args);
 }
 
 // One JSON document a line.

@@ -1,60 +1,19 @@
 // velkin-host run: session scripts played end to end, as a user runs them.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
+#include "support/velkin_host.h"
 #include "testutil.h"
-
-extern char** environ;
 
 namespace
 {
-struct HostRun
-{
-	int status = -1;  // exit status, -1 when velkin-host did not exit normally
-	std::string out;
-	std::string err;
-};
+using hostrun::HostRun;
 
-// Runs `velkin-host run ARGS...` (no shell) with `input` on standard input.
+// Runs `velkin-host run ARGS...` with `input` on standard input.
 HostRun RunSession(const testutil::TempDir& dir, const std::vector<std::string>& args, const std::string& input = "")
 {
-	const char* host = std::getenv("VELKIN_HOST");
-	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
-	if (host == nullptr)
-		return {};
-	const std::string in = dir.Write("session.in", input);
-	const std::string out = dir.Path("session.out");
-	const std::string err = dir.Path("session.err");
-
-	std::vector<std::string> words{host, "run"};
+	std::vector<std::string> words{"run"};
 	words.insert(words.end(), args.begin(), args.end());
-	std::vector<char*> argv;
-	for (std::string& word : words)
-		argv.push_back(word.data());
-	argv.push_back(nullptr);
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	pid_t pid = 0;
-	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	EXPECT_EQ(spawned, 0) << "cannot start " << host;
-	HostRun run;
-	int status = 0;
-	if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-		run.status = WEXITSTATUS(status);
-	run.out = testutil::ReadFile(out);
-	run.err = testutil::ReadFile(err);
-	return run;
+	return hostrun::RunVelkinHost(dir, words, dir.Write("session.in", input));
 }
 
 HostRun RunScript(const testutil::TempDir& dir, const std::string& script)
