@@ -135,6 +135,11 @@ class LayoutProbe : public GeDialog
 {
 public:
 	explicit LayoutProbe(Int32 layout) : _layout(layout) {}
+	~LayoutProbe() override
+	{
+		if (IsOpen())
+			Close();
+	}
 
 	Bool CreateLayout() override
 	{
@@ -185,7 +190,6 @@ TEST_F(Layout, EveryGadgetTheModuleAddressesExistsWithItsKind)
 				<< "layout " << layout << ", gadget " << row.id << " (" << row.role << ") is a " << gadget.kind
 				<< ", expected " << row.kind;
 		}
-		probe.Close();
 	}
 }
 
@@ -199,7 +203,6 @@ TEST_F(Layout, RadioChoicesAndTabPagesAreEntriesOfTheirGroups)
 		for (const hosttest::Entry& entry : hosttest::Gadget(&probe, row.id).entries)
 			ids.push_back(entry.id);
 		EXPECT_THAT(ids, ::testing::IsSupersetOf(row.entries)) << "group " << row.id;
-		probe.Close();
 	}
 }
 
@@ -212,7 +215,6 @@ TEST_F(Layout, ThumbnailsLandInsideTheScrollGroupThatCarriesTheStatusLine)
 	EXPECT_THAT(scroll.children, ::testing::Contains(10008));
 	// Thumbnails are added at the end of 10008, so it must start empty.
 	EXPECT_THAT(hosttest::Gadget(&probe, 10008).children, ::testing::IsEmpty());
-	probe.Close();
 }
 
 TEST_F(Layout, FolderFieldsChooseFolders)
@@ -222,7 +224,6 @@ TEST_F(Layout, FolderFieldsChooseFolders)
 		LayoutProbe probe(layout);
 		Open(probe, layout);
 		EXPECT_TRUE(hosttest::Gadget(&probe, id).settings.GetBool(FILENAME_DIRECTORY)) << "gadget " << id;
-		probe.Close();
 	}
 }
 
@@ -236,7 +237,6 @@ TEST_F(Layout, NoIdIsUsedTwiceInALayout)
 		std::set<Int32> seen;
 		for (Int32 id : hosttest::GadgetIds(&probe))
 			EXPECT_TRUE(seen.insert(id).second) << "layout " << layout << ", id " << id;
-		probe.Close();
 	}
 }
 
@@ -260,7 +260,6 @@ TEST_F(Layout, EveryLabelHasItsText)
 					EXPECT_FALSE(entry.text.empty()) << "layout " << layout << ", entry " << entry.id << " of " << id;
 			}
 		}
-		probe.Close();
 	}
 }
 
@@ -288,7 +287,6 @@ TEST_F(Layout, PicturesFitTheAreasThatDrawThem)
 		const hosttest::GadgetInfo area = hosttest::Gadget(&probe, row.area);
 		EXPECT_EQ(area.width, row.width) << row.file;
 		EXPECT_EQ(area.height, row.height) << row.file;
-		probe.Close();
 	}
 }
 
