@@ -1,36 +1,7 @@
-// The module's entry hooks and its one command. The host starts the module (PluginStart), sends
-// it messages (PluginMessage) and ends it (PluginEnd); everything else goes through the manager
-// that the command opens.
-#include <new>
-
+// The module's entry hooks: the host starts the module (PluginStart), sends it messages
+// (PluginMessage) and ends it (PluginEnd). Everything else goes through the command that the
+// start registers and the manager it opens.
 #include "sibl.h"
-
-namespace
-{
-const String COMMAND_NAME = "Velkin"_s;
-const String COMMAND_HELP = "Loads and applies sIBL image sets"_s;
-const String COMMAND_ICON = "velkin.tif"_s;
-}  // namespace
-
-Bool Velkin::Execute(BaseDocument* /*doc*/, GeDialog* /*parentManager*/)
-{
-	return dialog.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID, -1, -1, 0, 0, 0, OPENDIALOGFLAGS::NONE);
-}
-
-Int32 Velkin::GetState(BaseDocument* /*doc*/, GeDialog* /*parentManager*/)
-{
-	return CMD_ENABLED;
-}
-
-Bool RegisterManagerCommand()
-{
-	// The host frees the object with its allocator, so it is made on that allocator.
-	Velkin* command = nullptr;
-	if (void* memory = maxon::DefaultAllocator::AllocClear(static_cast<Int>(sizeof(Velkin))))
-		command = new (memory) Velkin();
-	AutoBitmap icon(COMMAND_ICON, 1.0);
-	return RegisterCommandPlugin(VELKIN_COMMAND_ID, COMMAND_NAME, 0, icon, COMMAND_HELP, command);
-}
 
 Bool PluginStart()
 {
