@@ -319,29 +319,28 @@ TEST_F(RecordsTest, SetCapacity)
 	EXPECT_EQ(list.GetFirst(), nullptr);
 }
 
-TEST_F(RecordsTest, CopyFromSizesExactlyAndCopiesDeeply)
+TEST_F(RecordsTest, CopyFromSizesTheTargetExactlyAndCopiesDeeply)
 {
-	PresetArray source;
-	AppendRecords(source, 3);
-	PresetArray target;
-	AppendRecords(target, 20);
-	ASSERT_TRUE(target.CopyFrom(source).IsOk());
-	EXPECT_EQ(target.GetCount(), 3);
-	EXPECT_EQ(target.GetCapacity(), 3);
-	source.Reset();
-	for (Int i = 0; i < 3; ++i)
-		ExpectSections(target[i], std::to_string(i + 1).c_str());
-}
-
-TEST_F(RecordsTest, CopyingAnEmptyListOntoTenLeavesNoStorage)
-{
-	PresetArray empty;
-	PresetArray target;
-	AppendRecords(target, 10);
-	ASSERT_TRUE(target.CopyFrom(empty).IsOk());
-	EXPECT_EQ(target.GetCount(), 0);
-	EXPECT_EQ(target.GetCapacity(), 0);
-	EXPECT_EQ(target.GetFirst(), nullptr);
+	const struct
+	{
+		int source;
+		int target;  // grown one at a time: 3 records have room for 16, which 16 copies reuse
+	} cases[] = {{3, 20}, {0, 10}, {20, 3}, {16, 3}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.source) + " records onto " + std::to_string(c.target));
+		PresetArray source;
+		AppendRecords(source, c.source);
+		PresetArray target;
+		AppendRecords(target, c.target);
+		ASSERT_TRUE(target.CopyFrom(source).IsOk());
+		source.Reset();
+		EXPECT_EQ(target.GetCount(), c.source);
+		EXPECT_EQ(target.GetCapacity(), c.source);
+		EXPECT_EQ(target.GetFirst() == nullptr, c.source == 0) << "an empty source leaves no storage";
+		for (Int i = 0; i < c.source; ++i)
+			ExpectSections(target[i], std::to_string(i + 1).c_str());
+	}
 }
 
 TEST_F(RecordsTest, CopyingAListOntoItselfChangesNothing)
