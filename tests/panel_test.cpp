@@ -44,7 +44,7 @@ void FillDesertNoon(Preset& p)
 	p.name = "Desert Noon"_s;
 	p.author = "Velkin samples"_s;
 	p.location = "Tabernas, Almer\u00eda"_s;
-	p.comment = "Clear midday sky over dry sand"_s;
+	p.comment = "Clear midday sky over dry sand, with a low sun and long shadows"_s;
 	p.geolat = "37.048"_s;
 	p.geolong = "-2.39"_s;
 	p.link = "https://example.org/velkin/samples"_s;
@@ -95,6 +95,26 @@ protected:
 	}
 };
 
+// The texts the area's last paint drew, in order.
+std::vector<std::string> PaintedTexts(const GeUserArea& area)
+{
+	std::vector<std::string> texts;
+	for (const hosttest::DrawOp& op : hosttest::LastPaint(area))
+		if (op.kind == hosttest::DrawOp::Kind::Text)
+			texts.push_back(op.text);
+	return texts;
+}
+
+// The colour of the last rectangle the area's last paint filled.
+Vector PaintedFill(const GeUserArea& area)
+{
+	Vector fill(-1.0, -1.0, -1.0);
+	for (const hosttest::DrawOp& op : hosttest::LastPaint(area))
+		if (op.kind == hosttest::DrawOp::Kind::Rectangle)
+			fill = op.colour;
+	return fill;
+}
+
 struct ShownText
 {
 	Int32 gadget;
@@ -131,10 +151,13 @@ TEST_F(PanelTest, ShowsEveryFieldOfASet)
 	EXPECT_EQ(Gadget(10017).link, "https://example.org/velkin/samples");
 	EXPECT_EQ(Gadget(10017).linkText, "https://example.org/velkin/samples");
 	EXPECT_TRUE(Gadget(10013).ownEnabled) << "preview";
-	EXPECT_EQ(manager.commentField.text, "Clear midday sky over dry sand"_s);
-	EXPECT_EQ(manager.sunColorField.colour, Vector(1.0, 0.5, 0.25));
+	// Both areas repaint with the set's values: the comment wrapped to its 300 pixels, the swatch
+	// filled with the sun's colour.
 	EXPECT_EQ(hosttest::PaintCount(manager.commentField), commentPaints + 1);
+	EXPECT_EQ(PaintedTexts(manager.commentField),
+		(std::vector<std::string>{"Clear midday sky over dry sand, with a low ", "sun and long shadows"}));
 	EXPECT_EQ(hosttest::PaintCount(manager.sunColorField), swatchPaints + 1);
+	EXPECT_EQ(PaintedFill(manager.sunColorField), Vector(1.0, 0.5, 0.25));
 }
 
 TEST_F(PanelTest, ASetWithoutImageLinkSunOrLightsClearsWhatTheSetBeforeShowed)
@@ -187,6 +210,12 @@ TEST_F(PanelTest, ResetEmptiesThePanelCompletely)
 	EXPECT_EQ(manager.commentField.text, ""_s);
 	EXPECT_EQ(manager.sunColorField.colour, kBackground);
 	EXPECT_EQ(hosttest::PaintCount(manager.commentField), commentPaints) << "a reset asks for no repaint";
+
+	// The next paint, whatever causes it, shows the empty state.
+	ASSERT_TRUE(hosttest::ResizeUserArea(&manager, 10018, 300, 72));
+	ASSERT_TRUE(hosttest::ResizeUserArea(&manager, 10024, 48, 16));
+	EXPECT_TRUE(PaintedTexts(manager.commentField).empty());
+	EXPECT_EQ(PaintedFill(manager.sunColorField), kBackground);
 }
 
 TEST_F(PanelTest, ResetSetsTheModeDependentEnableStates)
