@@ -134,30 +134,31 @@ void GeUserArea::DrawSetPen(const Vector& color)
 	Record(_link, op);
 }
 
-void GeUserArea::DrawRectangle(Int32 x1, Int32 y1, Int32 x2, Int32 y2)
+namespace
+{
+// A rectangle or line from (x1, y1) to (x2, y2) in the current pen.
+void RecordPenShape(UserAreaLink* link, DrawOp::Kind kind, Int32 x1, Int32 y1, Int32 x2, Int32 y2)
 {
 	DrawOp op;
-	op.kind = DrawOp::Kind::Rectangle;
+	op.kind = kind;
 	op.x1 = x1;
 	op.y1 = y1;
 	op.x2 = x2;
 	op.y2 = y2;
-	op.colour = _link->pen;
-	op.colourId = _link->penId;
-	Record(_link, op);
+	op.colour = link->pen;
+	op.colourId = link->penId;
+	Record(link, op);
+}
+}  // namespace
+
+void GeUserArea::DrawRectangle(Int32 x1, Int32 y1, Int32 x2, Int32 y2)
+{
+	RecordPenShape(_link, DrawOp::Kind::Rectangle, x1, y1, x2, y2);
 }
 
 void GeUserArea::DrawLine(Int32 x1, Int32 y1, Int32 x2, Int32 y2)
 {
-	DrawOp op;
-	op.kind = DrawOp::Kind::Line;
-	op.x1 = x1;
-	op.y1 = y1;
-	op.x2 = x2;
-	op.y2 = y2;
-	op.colour = _link->pen;
-	op.colourId = _link->penId;
-	Record(_link, op);
+	RecordPenShape(_link, DrawOp::Kind::Line, x1, y1, x2, y2);
 }
 
 namespace
