@@ -64,14 +64,15 @@ void ForKeyLine(const String& line, Store&& store)
 		store(key, tools.GetValue(line));
 }
 
-// A key's field in a record; the field's type says how the value converts: text as it is, a
-// Float64 by ParseToFloat, an Int32 by ToInt32, a colour by ParseColor, a shape by its word.
+// An Int32 field that takes a shape word rather than a number.
 template <typename Record>
 struct Shape
 {
 	Int32 Record::*field;
 };
 
+// A key's field in a record; the field's type says how the value converts: text as it is, a
+// Float64 by ParseToFloat, an Int32 by ToInt32, a colour by ParseColor, a shape by its word.
 template <typename Record>
 struct KeyField
 {
