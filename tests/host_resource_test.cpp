@@ -225,7 +225,7 @@ TEST_F(HostResource, MissingFilesAreErrorsToo)
 	GeResource res;
 	EXPECT_FALSE(res.Init(Filename(plugin.Path().c_str())));
 	ASSERT_EQ(hosttest::ResourceErrors().size(), 1u);
-	EXPECT_EQ(hosttest::ResourceErrors()[0], plugin.Path("res/c4d_symbols.h") + ":0: cannot be read");
+	EXPECT_EQ(hosttest::ResourceErrors()[0], plugin.Path("res/c4d_symbols.h") + ": cannot be read");
 
 	// Symbols without the dialog's files.
 	plugin.Write("res/c4d_symbols.h", "enum { DLG_A = 10, IDS_X, _DUMMY_ELEMENT_ };\n");
@@ -234,7 +234,7 @@ TEST_F(HostResource, MissingFilesAreErrorsToo)
 	ASSERT_TRUE(missing.Open(DLG_TYPE::ASYNC, 1));
 	EXPECT_FALSE(missing.loaded);
 	ASSERT_EQ(hosttest::ResourceErrors().size(), 1u);
-	EXPECT_EQ(hosttest::ResourceErrors()[0], plugin.Path("res/dialogs/DLG_A.res") + ":0: cannot be read");
+	EXPECT_EQ(hosttest::ResourceErrors()[0], plugin.Path("res/dialogs/DLG_A.res") + ": cannot be read");
 
 	// A layout that names a text while the dialog has no strings file.
 	plugin.Write("res/dialogs/DLG_A.res", "DIALOG DLG_A { NAME IDS_X; }\n");

@@ -233,7 +233,8 @@ void ClearBoxes();
 const std::vector<std::string>& GuiErrors();
 void ClearGuiErrors();
 
-// Errors of resource files ("<file>:<line>: <what>"), also printed to the console.
+// Errors of resource files ("<file>:<line>: <what>", or "<file>: cannot be read"), also printed to
+// the console.
 const std::vector<std::string>& ResourceErrors();
 void ClearResourceErrors();
 

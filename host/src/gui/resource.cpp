@@ -61,9 +61,11 @@ struct ParseError
 	std::string text;
 };
 
+// Line 0 stands for the whole file (one that cannot be read), which has no line to name.
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& what)
 {
-	throw ParseError{file + ":" + std::to_string(line) + ": " + what};
+	const std::string where = line > 0 ? file + ":" + std::to_string(line) : file;
+	throw ParseError{where + ": " + what};
 }
 
 // ---- tokens ------------------------------------------------------------------------------------
