@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "preview.h"
+#include "support/plugin_folder.h"
 #include "testutil.h"
 #include "version.h"
 
@@ -38,33 +39,7 @@ protected:
 		EXPECT_THAT(hosttest::RefusedGadgetCalls(), testing::IsEmpty());
 	}
 
-	// A copy of the plug-in's res folder in a temporary plug-in folder, made the plug-in folder.
-	void UseCopiedPluginFolder()
-	{
-		std::filesystem::copy(testutil::SourceDir() + "/res", copy.Path("res"), std::filesystem::copy_options::recursive);
-		hosttest::SetPluginFolder(copy.Path());
-	}
-	// Removes every line holding `what` from a file of the copied res folder.
-	void DropLines(const std::string& relative, const std::string& what)
-	{
-		const std::string path = copy.Path("res/" + relative);
-		const std::string text = testutil::ReadFile(path);
-		std::string kept;
-		std::string::size_type from = 0;
-		while (from < text.size())
-		{
-			std::string::size_type end = text.find('\n', from);
-			end = end == std::string::npos ? text.size() : end + 1;
-			const std::string line = text.substr(from, end - from);
-			if (line.find(what) == std::string::npos)
-				kept += line;
-			from = end;
-		}
-		ASSERT_NE(kept, text) << what << " not in " << relative;
-		ASSERT_TRUE(testutil::WriteFile(path, kept));
-	}
-
-	testutil::TempDir copy;
+	testutil::TempDir scratch;  // files of a test, or an empty plug-in folder
 };
 
 std::string Text(GeDialog& dlg, Int32 id) { return hosttest::Gadget(&dlg, id).text; }
@@ -162,7 +137,7 @@ TEST_F(Dialogs, AddCollectionStartsFromEmptyGadgetsAtEveryOpening)
 
 TEST_F(Dialogs, AddCollectionWithoutItsLayoutReportsAndDoesNotOpen)
 {
-	hosttest::SetPluginFolder(copy.Path());
+	hosttest::SetPluginFolder(scratch.Path());
 	AddCollDialog dlg;
 	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
 	EXPECT_FALSE(dlg.accepted);
@@ -174,16 +149,16 @@ TEST_F(Dialogs, AddCollectionWithoutItsLayoutReportsAndDoesNotOpen)
 
 TEST_F(Dialogs, PreviewKeepsOnlyAnImageFileThatExists)
 {
-	const std::string image = copy.Write("set/preview.jpg", "not decoded here");
-	copy.MakeDir("set/folder.jpg");
+	const std::string image = scratch.Write("set/preview.jpg", "not decoded here");
+	scratch.MakeDir("set/folder.jpg");
 	struct
 	{
 		std::string path;
 		std::string kept;
 	} const cases[] = {
 		{image, image},
-		{copy.Path("set/missing.jpg"), ""},
-		{copy.Path("set/folder.jpg"), ""},
+		{scratch.Path("set/missing.jpg"), ""},
+		{scratch.Path("set/folder.jpg"), ""},
 		{"", ""},
 	};
 	PreviewDialog dlg;
@@ -220,7 +195,7 @@ TEST_F(Dialogs, PreviewWithoutImageOrNameStillOpens)
 	for (const auto& c : cases)
 	{
 		PreviewDialog dlg;
-		dlg.SetImageFile(Filename(copy.Path("gone.jpg").c_str()));
+		dlg.SetImageFile(Filename(scratch.Path("gone.jpg").c_str()));
 		dlg.SetPresetName(String(c.name));
 		hosttest::QueueModalClick(kPreviewClose);
 		EXPECT_TRUE(dlg.Open(-1, -1, 0, 0, false)) << c.name;
@@ -232,8 +207,8 @@ TEST_F(Dialogs, PreviewWithoutImageOrNameStillOpens)
 
 TEST_F(Dialogs, PreviewWithoutItsImageGadgetReportsAndStillSetsTheTitle)
 {
-	UseCopiedPluginFolder();
-	DropLines("dialogs/DLG_VELKIN_PREVIEW.res", "BITMAPBUTTON");
+	const plugin::CopiedPluginFolder folder;
+	folder.DropLines("dialogs/DLG_VELKIN_PREVIEW.res", "BITMAPBUTTON");
 	PreviewDialog dlg;
 	dlg.SetPresetName("Tropical Beach"_s);
 	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
@@ -244,7 +219,7 @@ TEST_F(Dialogs, PreviewWithoutItsImageGadgetReportsAndStillSetsTheTitle)
 
 TEST_F(Dialogs, PreviewWithoutItsLayoutReportsAndDoesNotOpen)
 {
-	hosttest::SetPluginFolder(copy.Path());
+	hosttest::SetPluginFolder(scratch.Path());
 	PreviewDialog dlg;
 	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
 	EXPECT_CONSOLE_LINE("Velkin: could not load resource file for Preview dialog box.");
@@ -283,9 +258,9 @@ TEST_F(Dialogs, AboutShowsVersionCopyrightLinksAndPictureAtEveryOpening)
 
 TEST_F(Dialogs, AboutWithoutLinkGadgetsOrPictureStillShowsItsTexts)
 {
-	UseCopiedPluginFolder();
-	DropLines("dialogs/DLG_VELKIN_ABOUT.res", "HYPERLINK");
-	std::filesystem::remove(copy.Path("res/about.tif"));
+	const plugin::CopiedPluginFolder folder;
+	folder.DropLines("dialogs/DLG_VELKIN_ABOUT.res", "HYPERLINK");
+	folder.Remove("res/about.tif");
 	AboutDialog dlg;
 	hosttest::QueueModalClick(kAboutClose);
 	EXPECT_TRUE(dlg.Open(-1, -1, 0, 0, false));
@@ -293,12 +268,12 @@ TEST_F(Dialogs, AboutWithoutLinkGadgetsOrPictureStillShowsItsTexts)
 	EXPECT_EQ(Title(dlg), "About Velkin");
 	EXPECT_EQ(Text(dlg, kAboutVersion), "Current version: 2.0  (for Cinema 4D R26.1)");
 	EXPECT_TRUE(Text(dlg, kAboutCopyright).ends_with(", September 2022"));
-	EXPECT_CONSOLE("Velkin: Error -1 in loading bitmap " + copy.Path("res/about.tif"));
+	EXPECT_CONSOLE("Velkin: Error -1 in loading bitmap " + folder.Path("res/about.tif"));
 }
 
 TEST_F(Dialogs, AboutWithoutItsLayoutReportsAndDoesNotOpen)
 {
-	hosttest::SetPluginFolder(copy.Path());
+	hosttest::SetPluginFolder(scratch.Path());
 	AboutDialog dlg;
 	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
 	EXPECT_CONSOLE_LINE("Velkin: could not load resource file for About box.");

@@ -8,6 +8,7 @@
 #include "hosttest/module.h"
 #include "sibl.h"
 #include "support/manager_fixture.h"
+#include "support/plugin_folder.h"
 #include "testutil.h"
 
 namespace
@@ -202,6 +203,23 @@ TEST_F(ManagerTest, AFirstOpeningShowsEveryOptionAtItsDefault)
 	EXPECT_TRUE(hosttest::ListRows(manager, 10010).empty());
 	EXPECT_EQ(hosttest::Gadget(manager, 10007).status, "");
 	EXPECT_TRUE(hosttest::ResourceErrors().empty());
+}
+
+TEST_F(ManagerTest, WithoutItsLayoutTheManagerSaysSoAndDoesNotOpen)
+{
+	const plugin::CopiedPluginFolder folder;
+	folder.Remove("res/dialogs/DLG_VELKIN_MANAGER.res");
+	std::string failure;
+	ASSERT_TRUE(module.Start(folder.Root(), &failure)) << failure;
+
+	EXPECT_FALSE(hosttest::ExecuteCommand(kCommand, nullptr));
+	EXPECT_EQ(hosttest::FindDialog(kCommand), nullptr);
+	EXPECT_CONSOLE_LINE("Velkin: could not load resource file.");
+	auto* command = static_cast<Velkin*>(hosttest::FindCommand(kCommand));
+	ASSERT_NE(command, nullptr);
+	EXPECT_EQ(command->dialog.GetTitle(), ""_s) << "nothing after the failed load";
+	EXPECT_TRUE(hosttest::Menus(&command->dialog).empty());
+	hosttest::ClearResourceErrors();
 }
 
 TEST_F(ManagerTest, TheAboutBoxShowsItsVersionAndCopyright)

@@ -7,6 +7,7 @@
 #include "hosttest/gui.h"
 #include "sibl.h"
 #include "support/manager_fixture.h"
+#include "support/plugin_folder.h"
 #include "testutil.h"
 
 namespace
@@ -188,6 +189,37 @@ TEST_F(PanelTest, APreviewFileNameEnablesPreviewEvenWhenTheFileIsMissing)
 	PresetLibrary::presets[0].previewfile = "not_there.jpg"_s;
 	manager.ShowPresetInfo(0);
 	EXPECT_TRUE(Gadget(10013).ownEnabled);
+}
+
+// The layout is read at every opening; one without the image, link and sIBL-Edit folder gadgets
+// still opens, names the two the panel misses, and the panel shows and empties all the rest.
+TEST_F(PanelTest, ALayoutWithoutImageLinkOrFolderGadgetsStillShowsTheRest)
+{
+	ASSERT_EQ(hosttest::CloseDialog(&manager), "");
+	const plugin::CopiedPluginFolder folder;
+	for (const char* gadget : {"BITMAPBUTTON IDC_INFO_IMAGE", "HYPERLINK IDC_INFO_LINK", "FILENAME IDC_SIBLEDIT_FOLDER"})
+		folder.DropLines("dialogs/DLG_VELKIN_MANAGER.res", gadget);
+	hosttest::ClearConsole();
+	Open();
+	EXPECT_CONSOLE("Velkin: error in creating interface, thumbnails will not be visible!",
+		"Velkin: error in creating interface, hyperlinks will not be visible!");
+	EXPECT_EQ(manager.thumbnailGui, nullptr);
+	EXPECT_EQ(manager.linkGui, nullptr);
+	EXPECT_EQ(manager.sibleditFolderGui, nullptr);
+
+	MakeShownSets(1);
+	FillDesertNoon(PresetLibrary::presets[0]);
+	manager.ShowPresetInfo(0);
+	EXPECT_EQ(Text(10014), "Desert Noon");
+	EXPECT_EQ(Text(10021), "July 2, 2024");
+	EXPECT_TRUE(Gadget(10013).ownEnabled) << "preview";
+	manager.ResetPresetDisplay();
+	EXPECT_EQ(Text(10014), "");
+	EXPECT_FALSE(Gadget(10013).ownEnabled);
+	// Enabling the missing folder field is the one call the host refuses, without a word.
+	EXPECT_THAT(hosttest::RefusedGadgetCalls(),
+		testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(testing::HasSubstr("Enable 10066: no such gadget"))));
+	hosttest::ClearRefusedGadgetCalls();
 }
 
 TEST_F(PanelTest, ResetEmptiesThePanelCompletely)
