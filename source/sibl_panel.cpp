@@ -13,13 +13,6 @@ const Int32 INFO_TEXTS[] = {IDC_INFO_NAME, IDC_INFO_AUTHOR, IDC_INFO_LOCATION, I
 
 constexpr Int32 THUMBNAIL_SIZE = 48;
 
-Vector BackgroundColour(GeDialog& dialog)
-{
-	Int32 r = 0, g = 0, b = 0;
-	dialog.GetColorRGB(COLOR_BG, r, g, b);
-	return Vector(r / 255.0, g / 255.0, b / 255.0);
-}
-
 void SetStatusLine(GeDialog& dialog, const String& text)
 {
 	BaseContainer msg(BFM_SETSTATUSBAR);

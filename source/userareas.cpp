@@ -101,9 +101,7 @@ void CommentField::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*
 
 Bool SunColorField::Init()
 {
-	Int32 r = 0, g = 0, b = 0;
-	GetColorRGB(COLOR_BG, r, g, b);
-	colour = Vector(r / 255.0, g / 255.0, b / 255.0);
+	colour = BackgroundColour(*this);
 	return true;
 }
 

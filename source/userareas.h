@@ -5,6 +5,15 @@
 
 #include "c4d.h"
 
+// The interface's background colour (colour id 1000) on 0..1, as a dialog or a user area reads it.
+template <typename Gui>
+Vector BackgroundColour(Gui& gui)
+{
+	Int32 r = 0, g = 0, b = 0;
+	gui.GetColorRGB(COLOR_BG, r, g, b);
+	return Vector(r / 255.0, g / 255.0, b / 255.0);
+}
+
 // Points file at picture in the plug-in's res folder and, when bitmap is not null, loads it there.
 // A picture that does not load leaves a console line with the host's result and the path.
 void LoadResPicture(BaseBitmap* bitmap, Filename& file, const Filename& picture);
