@@ -73,6 +73,10 @@ TEST(HostFile, CheckSuffixIgnoresCase)
 	EXPECT_TRUE(Filename("/s/a.ÄBC").CheckSuffix("äbc"_s));
 	EXPECT_FALSE(Filename("/s/a.ibl.bak").CheckSuffix("ibl"_s));
 	EXPECT_FALSE(Filename("/s/ibl").CheckSuffix("ibl"_s));
+	EXPECT_FALSE(Filename("/s/.ibl").CheckSuffix("ibl"_s));
+	EXPECT_FALSE(Filename("/s/a.ib").CheckSuffix("ibl"_s));
+	EXPECT_FALSE(Filename("/s/a.ibll").CheckSuffix("ibl"_s));
+	EXPECT_TRUE(Filename("/s.d/a").CheckSuffix(""_s));
 }
 
 TEST(HostFile, SettersReplaceOnePart)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core_internal.h"
 #include "hosttest/harness.h"
 
 namespace
@@ -104,9 +105,20 @@ void Filename::SetSuffix(const maxon::String& suffix)
 		_path += "."_s + suffix;
 }
 
+// Compared in place: set loading asks this of every entry of every set folder.
 Bool Filename::CheckSuffix(const maxon::String& suffix) const
 {
-	return GetSuffix().ToLower() == suffix.ToLower();
+	Int end = 0;
+	const Int dot = SuffixDot(_path, end);
+	const Int length = dot < 0 ? 0 : end - dot - 1;
+	if (length != suffix.GetLength())
+		return false;
+	const std::u32string& path = _path.GetUtf32();
+	const std::u32string& wanted = suffix.GetUtf32();
+	for (Int i = 0; i < length; ++i)
+		if (maxon::internal::LowerChar(path[dot + 1 + i]) != maxon::internal::LowerChar(wanted[i]))
+			return false;
+	return true;
 }
 
 void Filename::ClearSuffix()
@@ -163,8 +175,14 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 		Close();
 	_error = FILEERROR::NONE;
 	const std::string path = name.GetSystemPath();
+	if (path.empty())
+	{
+		_error = FILEERROR::OPEN;
+		return false;
+	}
+	const bool reading = mode == FILEOPEN::READ || mode == FILEOPEN::READ_NOCACHE || mode == FILEOPEN::SHAREDREAD;
 	struct stat st{};
-	if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+	if (!reading && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
 	{
 		_error = FILEERROR::OPEN;
 		return false;
@@ -175,7 +193,16 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 		case FILEOPEN::READ:
 		case FILEOPEN::READ_NOCACHE:
 		case FILEOPEN::SHAREDREAD:
+			// A folder opens for reading on this system: it is refused on the open handle. Reads are
+			// unbuffered, straight into the caller's memory, as the callers read in large blocks.
 			f = std::fopen(path.c_str(), "rb");
+			if (f != nullptr && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)))
+			{
+				std::fclose(f);
+				f = nullptr;
+			}
+			if (f != nullptr)
+				std::setvbuf(f, nullptr, _IONBF, 0);
 			break;
 		case FILEOPEN::WRITE:
 		case FILEOPEN::SHAREDWRITE:

@@ -61,7 +61,11 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 	if (length < 0)
 		length = static_cast<Int>(std::strlen(bytes));
 	const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-	out.reserve(out.size() + static_cast<std::size_t>(length));
+	// Written in place into room for the worst case (one character a byte), then cut to size.
+	const std::size_t start = out.size();
+	out.resize(start + static_cast<std::size_t>(length));
+	Utf32Char* const first = out.data() + start;
+	Utf32Char* q = first;
 	for (Int i = 0; i < length;)
 	{
 		const unsigned char b = p[i];
@@ -72,7 +76,7 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 		}
 		if (b < 0x80 || encoding == STRINGENCODING::XBIT)
 		{
-			out.push_back(b);
+			*q++ = b;
 			++i;
 			continue;
 		}
@@ -80,15 +84,16 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 		const int len = ValidUtf8Length(p + i, length - i, cp);
 		if (len == 0)
 		{
-			out.push_back(b);  // Latin-1 fallback, one byte at a time
+			*q++ = b;  // Latin-1 fallback, one byte at a time
 			++i;
 		}
 		else
 		{
-			out.push_back(cp);
+			*q++ = cp;
 			i += len;
 		}
 	}
+	out.resize(start + static_cast<std::size_t>(q - first));
 }
 
 void EncodeUtf8(std::string& out, Utf32Char c)
@@ -140,12 +145,6 @@ void ClipRange(Int length, Int& start, Int& count)
 	count = end - start;
 }
 
-Utf32Char LowerChar(Utf32Char c)
-{
-	if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-		return c + 0x20;
-	return c;
-}
 
 Utf32Char UpperChar(Utf32Char c)
 {
@@ -265,6 +264,16 @@ Float ToFloating(const std::u32string& text, bool& bad)
 }
 }  // namespace
 
+namespace internal
+{
+Utf32Char LowerChar(Utf32Char c)
+{
+	if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+		return c + 0x20;
+	return c;
+}
+}  // namespace internal
+
 String::String(const Char* utf8)
 {
 	Decode(_text, utf8, -1, STRINGENCODING::UTF8);
@@ -311,7 +320,16 @@ Bool String::FindFirst(const String& str, Int* pos, Int start) const
 
 Bool String::FindFirst(Utf32Char ch, Int* pos, Int start) const
 {
-	return FindFirst(String() += ch, pos, start);
+	if (pos != nullptr)
+		*pos = -1;
+	if (start < 0 || start >= GetLength())
+		return false;
+	const std::size_t at = _text.find(ch, static_cast<std::size_t>(start));
+	if (at == std::u32string::npos)
+		return false;
+	if (pos != nullptr)
+		*pos = static_cast<Int>(at);
+	return true;
 }
 
 Bool String::FindLast(const String& str, Int* pos, Int start) const
@@ -364,7 +382,7 @@ String String::ToLower() const
 {
 	String out(*this);
 	for (Utf32Char& c : out._text)
-		c = LowerChar(c);
+		c = internal::LowerChar(c);
 	return out;
 }
 
