@@ -2,6 +2,7 @@
 #include "addcoll.h"
 
 #include "../res/c4d_symbols.h"
+#include "dialog_resource.h"
 
 AddCollDialog::~AddCollDialog()
 {
@@ -10,13 +11,9 @@ AddCollDialog::~AddCollDialog()
 
 Bool AddCollDialog::CreateLayout()
 {
-	GeModalDialog::CreateLayout();
-	dialogResource.Init(GeGetPluginPath(), true);
-	if (!LoadDialogResource(DLG_VELKIN_ADD_COLLECTION, &dialogResource, 0))
-	{
-		ApplicationOutput("Velkin: could not load resource file for Add Collection dialog box.");
+	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_ADD_COLLECTION,
+			"Velkin: could not load resource file for Add Collection dialog box."_s))
 		return false;
-	}
 	SetTitle("Add an sIBL collection"_s);
 	folderGui = static_cast<FilenameCustomGui*>(FindCustomGui(IDC_ADDCOLL_FOLDER, CUSTOMGUI_FILENAME));
 	return true;

@@ -2,6 +2,7 @@
 #include "preview.h"
 
 #include "../res/c4d_symbols.h"
+#include "dialog_resource.h"
 
 PreviewDialog::~PreviewDialog()
 {
@@ -20,13 +21,9 @@ void PreviewDialog::SetPresetName(const String& name)
 
 Bool PreviewDialog::CreateLayout()
 {
-	GeModalDialog::CreateLayout();
-	dialogResource.Init(GeGetPluginPath(), true);
-	if (!LoadDialogResource(DLG_VELKIN_PREVIEW, &dialogResource, 0))
-	{
-		ApplicationOutput("Velkin: could not load resource file for Preview dialog box.");
+	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_PREVIEW,
+			"Velkin: could not load resource file for Preview dialog box."_s))
 		return false;
-	}
 	Bool result = true;
 	imageGui = static_cast<BitmapButtonCustomGui*>(FindCustomGui(IDC_PREVIEW_IMAGE, CUSTOMGUI_BITMAPBUTTON));
 	if (imageGui == nullptr)

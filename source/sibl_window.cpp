@@ -6,6 +6,7 @@
 #include "sibl.h"
 
 #include "../res/c4d_symbols.h"
+#include "dialog_resource.h"
 
 namespace
 {
@@ -147,13 +148,8 @@ Bool SIBLDialog::CreateLayout()
 	// Tested at every opening: Redshift may have been installed or removed meanwhile.
 	redshiftInstalled = FindPlugin(REDSHIFT_PLUGIN_ID, PLUGINTYPE::VIDEOPOST) != nullptr;
 
-	GeDialog::CreateLayout();
-	dialogResource.Init(GeGetPluginPath(), true);
-	if (!LoadDialogResource(DLG_VELKIN_MANAGER, &dialogResource, 0))
-	{
-		ApplicationOutput("Velkin: could not load resource file."_s);
+	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_MANAGER, "Velkin: could not load resource file."_s))
 		return false;
-	}
 	SetTitle(MANAGER_TITLE);
 	FindCustomGadgets(*this);
 	AttachListAndUserAreas(*this);

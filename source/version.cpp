@@ -4,6 +4,7 @@
 #include "userareas.h"
 
 #include "../res/c4d_symbols.h"
+#include "dialog_resource.h"
 
 namespace
 {
@@ -52,13 +53,8 @@ AboutDialog::~AboutDialog()
 
 Bool AboutDialog::CreateLayout()
 {
-	GeModalDialog::CreateLayout();
-	dialogResource.Init(GeGetPluginPath(), true);
-	if (!LoadDialogResource(DLG_VELKIN_ABOUT, &dialogResource, 0))
-	{
-		ApplicationOutput("Velkin: could not load resource file for About box.");
+	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_ABOUT, "Velkin: could not load resource file for About box."_s))
 		return false;
-	}
 	AttachUserArea(banner, IDC_ABOUT_BANNER, USERAREAFLAGS::COREMESSAGE);
 	SetLink(*this, IDC_ABOUT_WEBSITE, String(kWebsiteLink), "Tarnwick website"_s);
 	SetLink(*this, IDC_ABOUT_SIBL, String(kSiblOverviewLink), "Smart IBL overview"_s);
