@@ -40,6 +40,14 @@ TextParts SplitAtColons(const String& text)
 	return parts;
 }
 
+// The part's value when it lies in 1..max, else 0: a day or month outside its range is left out
+// with its separator.
+Int32 ValueInRange(const String& part, Int32 max)
+{
+	const Int32 value = part.ToInt32();
+	return value >= 1 && value <= max ? value : 0;
+}
+
 // "07" shows as "7"; a lone "0" stays.
 String WithoutLeadingZero(const String& part)
 {
@@ -69,26 +77,13 @@ String SIBLDialog::FormatDate(String date)
 {
 	if (date.IsEmpty())
 		return String();
-	TextParts parts = SplitAtColons(date);
-	String day = parts.third;
-	if (day.IsPopulated())
-	{
-		const Int32 value = day.ToInt32();
-		if (value < 1 || value > 31)
-			day = String();
-		else
-			day = WithoutLeadingZero(day) + ", "_s;
-	}
-	String month = parts.second;
-	if (month.IsPopulated())
-	{
-		const Int32 value = month.ToInt32();
-		if (value < 1 || value > 12)
-			month = String();
-		else
-			month = MONTH_NAMES[value - 1] + " "_s;
-	}
-	return month + day + parts.first;
+	const TextParts parts = SplitAtColons(date);
+	const Int32 month = ValueInRange(parts.second, 12);
+	const Int32 day = ValueInRange(parts.third, 31);
+	String text = month > 0 ? MONTH_NAMES[month - 1] + " "_s : String();
+	if (day > 0)
+		text += WithoutLeadingZero(parts.third) + ", "_s;
+	return text + parts.first;
 }
 
 String SIBLDialog::FormatTime(String time)
