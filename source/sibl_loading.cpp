@@ -4,6 +4,8 @@
 // A set is a sub-folder directly inside a collection folder that holds an entry (file or folder)
 // with the suffix "ibl"; the first such entry in listing order is its file. Nothing is sorted and
 // nothing deeper is searched.
+#include <utility>
+
 #include "sibl.h"
 
 #include "../res/c4d_symbols.h"
@@ -102,13 +104,13 @@ Int32 SIBLDialog::FillPresetsFromCollection(const Filename& folder, Int32 first)
 	{
 		if (!scan.folders->IsDir())
 			continue;
-		const Filename setFolder = folder + scan.folders->GetFilename();
+		Filename setFolder = folder + scan.folders->GetFilename();
 		scan.entries->Init(setFolder, 0);
 		Filename file;
 		if (!FindIblEntry(*scan.entries, file))
 			continue;
 		Preset& preset = PresetLibrary::presets[index];
-		preset.folder = setFolder;
+		preset.folder = std::move(setFolder);
 		preset.iblFile = std::move(file);
 		ResetPreset(index);
 		ReadIblFile(preset.folder, preset.iblFile, index, buffer.bytes);
