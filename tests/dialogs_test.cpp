@@ -39,7 +39,7 @@ protected:
 		EXPECT_THAT(hosttest::RefusedGadgetCalls(), testing::IsEmpty());
 	}
 
-	testutil::TempDir scratch;  // files of a test, or an empty plug-in folder
+	testutil::TempDir scratch;  // files a test makes
 };
 
 std::string Text(GeDialog& dlg, Int32 id) { return hosttest::Gadget(&dlg, id).text; }
@@ -135,16 +135,6 @@ TEST_F(Dialogs, AddCollectionStartsFromEmptyGadgetsAtEveryOpening)
 	EXPECT_EQ(hosttest::Boxes().size(), 1u);
 }
 
-TEST_F(Dialogs, AddCollectionWithoutItsLayoutReportsAndDoesNotOpen)
-{
-	hosttest::SetPluginFolder(scratch.Path());
-	AddCollDialog dlg;
-	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
-	EXPECT_FALSE(dlg.accepted);
-	EXPECT_CONSOLE_LINE("Velkin: could not load resource file for Add Collection dialog box.");
-	hosttest::ClearResourceErrors();
-}
-
 // ---- preview -------------------------------------------------------------------------------------
 
 TEST_F(Dialogs, PreviewKeepsOnlyAnImageFileThatExists)
@@ -217,15 +207,6 @@ TEST_F(Dialogs, PreviewWithoutItsImageGadgetReportsAndStillSetsTheTitle)
 	EXPECT_CONSOLE("Velkin: error in creating interface, thumbnails will not be visible!");
 }
 
-TEST_F(Dialogs, PreviewWithoutItsLayoutReportsAndDoesNotOpen)
-{
-	hosttest::SetPluginFolder(scratch.Path());
-	PreviewDialog dlg;
-	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
-	EXPECT_CONSOLE_LINE("Velkin: could not load resource file for Preview dialog box.");
-	hosttest::ClearResourceErrors();
-}
-
 // ---- About box -----------------------------------------------------------------------------------
 
 TEST_F(Dialogs, AboutShowsVersionCopyrightLinksAndPictureAtEveryOpening)
@@ -271,12 +252,33 @@ TEST_F(Dialogs, AboutWithoutLinkGadgetsOrPictureStillShowsItsTexts)
 	EXPECT_CONSOLE("Velkin: Error -1 in loading bitmap " + folder.Path("res/about.tif"));
 }
 
-TEST_F(Dialogs, AboutWithoutItsLayoutReportsAndDoesNotOpen)
+// ---- every dialog ----------------------------------------------------------------------------------
+
+TEST_F(Dialogs, WithoutItsLayoutADialogSaysSoAndDoesNotOpen)
 {
-	hosttest::SetPluginFolder(scratch.Path());
-	AboutDialog dlg;
-	EXPECT_FALSE(dlg.Open(-1, -1, 0, 0, false));
-	EXPECT_CONSOLE_LINE("Velkin: could not load resource file for About box.");
+	AddCollDialog addCollection;
+	PreviewDialog preview;
+	AboutDialog about;
+	const struct
+	{
+		GeModalDialog* dialog;
+		const char* layout;
+		const char* line;
+	} rows[] = {
+		{&addCollection, "DLG_VELKIN_ADD_COLLECTION", "Velkin: could not load resource file for Add Collection dialog box."},
+		{&preview, "DLG_VELKIN_PREVIEW", "Velkin: could not load resource file for Preview dialog box."},
+		{&about, "DLG_VELKIN_ABOUT", "Velkin: could not load resource file for About box."},
+	};
+	for (const auto& row : rows)
+	{
+		const plugin::CopiedPluginFolder folder;
+		folder.Remove("res/dialogs/" + std::string(row.layout) + ".res");
+		hosttest::ClearConsole();
+		EXPECT_FALSE(row.dialog->Open(-1, -1, 0, 0, false)) << row.layout;
+		EXPECT_CONSOLE_LINE(row.line);
+		EXPECT_EQ(Title(*row.dialog), "") << row.layout << ": nothing after the failed load";
+	}
+	EXPECT_FALSE(addCollection.accepted);
 	hosttest::ClearResourceErrors();
 }
 }  // namespace
