@@ -112,10 +112,12 @@ void FillDropDown(SIBLDialog& manager, Int32 gadget, const DropDownEntry (&entri
 // goes without it.
 void FindCustomGadgets(SIBLDialog& manager)
 {
-	manager.thumbnailGui = static_cast<BitmapButtonCustomGui*>(manager.FindCustomGui(IDC_INFO_IMAGE, CUSTOMGUI_BITMAPBUTTON));
+	manager.thumbnailGui =
+		static_cast<BitmapButtonCustomGui*>(manager.FindCustomGui(IDC_INFO_IMAGE, CUSTOMGUI_BITMAPBUTTON));
 	if (manager.thumbnailGui == nullptr)
 		ApplicationOutput("Velkin: error in creating interface, thumbnails will not be visible!"_s);
-	manager.linkGui = static_cast<HyperLinkCustomGui*>(manager.FindCustomGui(IDC_INFO_LINK, CUSTOMGUI_HYPER_LINK_STATIC));
+	manager.linkGui =
+		static_cast<HyperLinkCustomGui*>(manager.FindCustomGui(IDC_INFO_LINK, CUSTOMGUI_HYPER_LINK_STATIC));
 	if (manager.linkGui == nullptr)
 		ApplicationOutput("Velkin: error in creating interface, hyperlinks will not be visible!"_s);
 	manager.sibleditFolderGui =
