@@ -456,6 +456,10 @@ public:
 	void ApplyFilter(Bool showStatus);
 	// Restores the unfiltered list (called with the filter on).
 	void ClearFilter(Bool showStatus);
+	// Loads the shown sets again; a keyword filter that is on applies to the new sets.
+	void ReloadThroughFilter();
+	// Selects and shows the first shown set, when there is one.
+	void SelectFirstPreset();
 
 	// ---- preferences ----------------------------------------------------------------------------
 	// Full save, replacing the stored container; a message box on failure.

@@ -4,34 +4,12 @@
 
 #include "../res/c4d_symbols.h"
 
-namespace
-{
-// Loads the shown sets for the current collection (or all collections) and shows the first.
-void ReloadShownSets(SIBLDialog& manager)
-{
-	if (manager.filterActive)
-	{
-		manager.ClearFilter(false);
-		manager.LoadPresets(false);
-		manager.ApplyFilter(true);
-	}
-	else
-	{
-		manager.LoadPresets(true);
-	}
-	if (manager.presetCount > 0)
-	{
-		manager.currentPreset = 0;
-		manager.ShowPresetInfo(0);
-	}
-}
-}  // namespace
-
 void SIBLDialog::CollectionChanged()
 {
 	if (currentCollection < 0 || currentCollection >= collectionCount)
 		return;
-	ReloadShownSets(*this);
+	ReloadThroughFilter();
+	SelectFirstPreset();
 }
 
 void SIBLDialog::RemoveCollection()
@@ -81,5 +59,6 @@ void SIBLDialog::RemoveCollection()
 		currentCollection = 0;
 	SetInt32(IDC_COLLECTION, currentCollection);
 	SetInt32(IDC_PREFS_COLLECTION, currentCollection);
-	ReloadShownSets(*this);
+	ReloadThroughFilter();
+	SelectFirstPreset();
 }

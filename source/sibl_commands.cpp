@@ -45,29 +45,6 @@ const Preset* SelectedPreset(const SIBLDialog& manager)
 	return &PresetLibrary::presets[index];
 }
 
-// Loads the shown sets again; a keyword filter that is on applies to the new sets.
-void ReloadThroughFilter(SIBLDialog& manager)
-{
-	if (manager.filterActive)
-	{
-		manager.ClearFilter(false);
-		manager.LoadPresets(false);
-		manager.ApplyFilter(true);
-	}
-	else
-	{
-		manager.LoadPresets(true);
-	}
-}
-
-void SelectFirstPreset(SIBLDialog& manager)
-{
-	if (manager.presetCount <= 0)
-		return;
-	manager.currentPreset = 0;
-	manager.ShowPresetInfo(0);
-}
-
 // Highlights row (the set's index) in the list.
 void SelectListRow(SIBLDialog& manager, Int32 row)
 {
@@ -101,10 +78,10 @@ void AddCollection(SIBLDialog& manager)
 	manager.SetInt32(IDC_COLLECTION, manager.currentCollection);
 	manager.SetInt32(IDC_PREFS_COLLECTION, manager.currentCollection);
 
-	ReloadThroughFilter(manager);
+	manager.ReloadThroughFilter();
 	if (manager.presetCount > 0)
 	{
-		SelectFirstPreset(manager);
+		manager.SelectFirstPreset();
 		manager.SetInt32(IDC_BROWSER_TABS, IDC_PAGE_THUMBNAILS);
 	}
 }
@@ -136,8 +113,8 @@ void SwitchAllCollections(SIBLDialog& manager)
 	manager.Enable(IDC_PREFS_COLLECTION, !manager.settings.allCollections);
 	if (manager.collectionCount < 1 || manager.currentCollection < 0 || manager.currentCollection >= manager.collectionCount)
 		return;
-	ReloadThroughFilter(manager);
-	SelectFirstPreset(manager);
+	manager.ReloadThroughFilter();
+	manager.SelectFirstPreset();
 }
 
 void ListEvent(SIBLDialog& manager, const BaseContainer& msg)
@@ -262,7 +239,7 @@ Bool SIBLDialog::InitValues()
 	if (collectionCount > 0)
 	{
 		LoadPresets(true);
-		SelectFirstPreset(*this);
+		SelectFirstPreset();
 	}
 	return true;
 }
@@ -284,8 +261,8 @@ Bool SIBLDialog::Command(Int32 id, const BaseContainer& msg)
 		case IDC_RELOAD_COLLECTION:
 			if (collectionCount >= 1)
 			{
-				ReloadThroughFilter(*this);
-				SelectFirstPreset(*this);
+				ReloadThroughFilter();
+				SelectFirstPreset();
 			}
 			break;
 		case IDM_RELOAD_PRESET:

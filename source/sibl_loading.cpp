@@ -209,3 +209,25 @@ void SIBLDialog::ReloadPreset()
 	if (bytesRead == 0)
 		MessageDialog(RELOAD_FAILED_MESSAGE);
 }
+
+void SIBLDialog::ReloadThroughFilter()
+{
+	if (filterActive)
+	{
+		ClearFilter(false);
+		LoadPresets(false);
+		ApplyFilter(true);
+	}
+	else
+	{
+		LoadPresets(true);
+	}
+}
+
+void SIBLDialog::SelectFirstPreset()
+{
+	if (presetCount <= 0)
+		return;
+	currentPreset = 0;
+	ShowPresetInfo(0);
+}
