@@ -8,41 +8,10 @@
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "testutil.h"
+#include "fixtures/res/every_gadget/res/c4d_symbols.h"
 
 namespace
 {
-enum : Int32
-{
-	DLG_EVERY_GADGET = 2000,
-	IDC_MAIN,
-	IDC_LABEL,
-	IDC_BUTTON,
-	IDC_CHECK,
-	IDC_COMBO,
-	IDC_POPUP,
-	IDC_EDIT,
-	IDC_MULTI,
-	IDC_NUMBER,
-	IDC_ARROWS,
-	IDC_EDITSLIDER,
-	IDC_SLIDER,
-	IDC_RADIO,
-	IDC_RADIO_A,
-	IDC_RADIO_B,
-	IDC_TABS,
-	IDC_PAGE_ONE,
-	IDC_SCROLL,
-	IDC_THUMBS,
-	IDC_PAGE_TWO,
-	IDC_LIST,
-	IDC_AREA,
-	IDC_AREA_UNSIZED,
-	IDC_CUSTOM,
-	IDC_IMAGE,
-	IDC_LINK,
-	IDC_FOLDER
-};
-
 std::string Plugin() { return testutil::FixtureDir() + "/res/every_gadget"; }
 std::string Image(const char* name) { return testutil::FixtureDir() + "/images/" + name; }
 

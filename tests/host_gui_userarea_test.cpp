@@ -5,14 +5,10 @@
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "testutil.h"
+#include "fixtures/res/every_gadget/res/c4d_symbols.h"
 
 namespace
 {
-constexpr Int32 DLG_EVERY_GADGET = 2000;
-constexpr Int32 IDC_AREA = 2022;           // SIZE 120, -26
-constexpr Int32 IDC_AREA_UNSIZED = 2023;   // no SIZE
-constexpr Int32 IDC_PAGE_TWO = 2020;
-
 // Paints a background, a line of text and a bitmap; logs its hooks.
 class Area : public GeUserArea
 {

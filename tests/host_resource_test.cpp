@@ -3,12 +3,10 @@
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "testutil.h"
+#include "fixtures/res/every_gadget/res/c4d_symbols.h"
 
 namespace
 {
-constexpr Int32 DLG_EVERY_GADGET = 2000;
-constexpr Int32 IDS_GREETING = 900;
-
 std::string EveryGadgetPlugin() { return testutil::FixtureDir() + "/res/every_gadget"; }
 
 // Loads one dialog resource from its own GeResource in CreateLayout.
