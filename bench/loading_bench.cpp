@@ -171,6 +171,25 @@ void BM_PhysicalLimit(benchmark::State& state)
 }
 BENCHMARK(BM_PhysicalLimit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Opens the manager (the plug-in folder is the source tree: its res/ holds the layout) with the
+// generated collection of `size` sets as its one, current collection; false and a skipped
+// benchmark when the window does not open.
+bool OpenManagerOnCollection(SIBLDialog& manager, int size, benchmark::State& state)
+{
+	hosttest::SetPluginFolder(fs::path(__FILE__).parent_path().parent_path().string());
+	if (!manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID))
+	{
+		state.SkipWithError("the manager does not open");
+		return false;
+	}
+	Collection* slot = manager.collections.Grow(1);
+	new (slot) Collection{"Bench"_s, Filename(String(TheCollections().Folder(size).c_str()))};
+	manager.collections.SetCount(1);
+	manager.collectionCount = 1;
+	manager.currentCollection = 0;
+	return true;
+}
+
 // Host memory held per set after the last load, by size.
 std::map<int, double> g_bytesPerSet;
 
@@ -178,20 +197,10 @@ void BM_LoadPresets(benchmark::State& state)
 {
 	const int size = static_cast<int>(state.range(0));
 	hosttest::ResetHost();
-	// The plug-in folder is the source tree: its res/ holds the manager's layout.
-	hosttest::SetPluginFolder(fs::path(__FILE__).parent_path().parent_path().string());
 	{
 		SIBLDialog manager;
-		if (!manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID))
-		{
-			state.SkipWithError("the manager does not open");
+		if (!OpenManagerOnCollection(manager, size, state))
 			return;
-		}
-		Collection* slot = manager.collections.Grow(1);
-		new (slot) Collection{"Bench"_s, Filename(String(TheCollections().Folder(size).c_str()))};
-		manager.collections.SetCount(1);
-		manager.collectionCount = 1;
-		manager.currentCollection = 0;
 
 		long long before = 0;
 		for (auto _ : state)
@@ -248,19 +257,10 @@ void BM_FillPresetBrowser(benchmark::State& state)
 {
 	const int size = static_cast<int>(state.range(0));
 	hosttest::ResetHost();
-	hosttest::SetPluginFolder(fs::path(__FILE__).parent_path().parent_path().string());
 	{
 		SIBLDialog manager;
-		if (!manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID))
-		{
-			state.SkipWithError("the manager does not open");
+		if (!OpenManagerOnCollection(manager, size, state))
 			return;
-		}
-		Collection* slot = manager.collections.Grow(1);
-		new (slot) Collection{"Bench"_s, Filename(String(TheCollections().Folder(size).c_str()))};
-		manager.collections.SetCount(1);
-		manager.collectionCount = 1;
-		manager.currentCollection = 0;
 		manager.LoadPresets(false);
 		for (auto _ : state)
 		{
