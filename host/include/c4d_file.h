@@ -126,6 +126,9 @@ private:
 	BaseFile() = default;
 	void* _handle = nullptr;  // FILE*
 	FILEERROR _error = FILEERROR::NONE;
+	// Opened for reading on a regular file: reads go straight to the descriptor, and a short read
+	// is the end of the file (no second call to find it).
+	Bool _readsRegularFile = false;
 };
 
 constexpr Int32 BROWSEFILES_CALCSIZE = 1;

@@ -44,6 +44,27 @@ Int SuffixDot(const maxon::String& path, Int& end)
 	return -1;
 }
 
+// Up to len bytes of an unbuffered regular file. A regular file delivers less than asked only at
+// its end, so a short read ends the loop; an interrupted call is repeated.
+std::size_t ReadRegularFile(int fd, void* data, Int len)
+{
+	std::size_t got = 0;
+	const std::size_t wanted = static_cast<std::size_t>(len);
+	while (got < wanted)
+	{
+		const std::size_t asked = wanted - got;
+		const ssize_t n = ::read(fd, static_cast<char*>(data) + got, asked);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		got += static_cast<std::size_t>(n);
+		if (static_cast<std::size_t>(n) < asked)
+			break;
+	}
+	return got;
+}
+
 bool StatPath(const Filename& name, struct stat& st)
 {
 	if (name.IsEmpty())
@@ -202,7 +223,10 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 				f = nullptr;
 			}
 			if (f != nullptr)
+			{
 				std::setvbuf(f, nullptr, _IONBF, 0);
+				_readsRegularFile = S_ISREG(st.st_mode);
+			}
 			break;
 		case FILEOPEN::WRITE:
 		case FILEOPEN::SHAREDWRITE:
@@ -232,6 +256,7 @@ Bool BaseFile::Close()
 		return false;
 	const bool ok = std::fclose(static_cast<FILE*>(_handle)) == 0;
 	_handle = nullptr;
+	_readsRegularFile = false;
 	if (!ok)
 		_error = FILEERROR::CLOSE;
 	return ok;
@@ -246,7 +271,8 @@ Int BaseFile::ReadBytes(void* data, Int len, Bool justTry)
 	}
 	if (data == nullptr || len <= 0)
 		return 0;
-	const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle));
+	const std::size_t got = _readsRegularFile ? ReadRegularFile(::fileno(static_cast<FILE*>(_handle)), data, len)
+											   : std::fread(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle));
 	if (static_cast<Int>(got) < len && !justTry)
 		_error = FILEERROR::READ;
 	return static_cast<Int>(got);
@@ -330,7 +356,8 @@ BrowseFiles::~BrowseFiles()
 }
 
 // The listing takes what the directory read gives (names and kinds), as the host's listing does;
-// sizes and write access are looked up only when asked for.
+// sizes and write access are looked up only when asked for. The folder is read with the
+// directory-read call itself, which spares the status call that opendir makes on every folder.
 void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 {
 	delete[] _entries;
@@ -339,29 +366,35 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 	_position = -1;
 	_directory = directory;
 
-	std::vector<Entry> found;
 	if (directory.IsEmpty())
 		return;
-	DIR* folder = ::opendir(directory.GetSystemPath().c_str());
-	if (folder == nullptr)
+	const int folder = ::open(directory.GetSystemPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (folder < 0)
 		return;
-	while (const dirent* item = ::readdir(folder))
+	std::vector<Entry> found;
+	alignas(dirent64) char block[16384];
+	for (ssize_t got; (got = ::getdents64(folder, block, sizeof block)) > 0;)
 	{
-		const char* name = item->d_name;
-		if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-			continue;
-		Entry entry;
-		entry.name = name;
-		if (item->d_type == DT_DIR)
-			entry.isDir = true;
-		else if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK)
+		for (ssize_t at = 0; at < got;)
 		{
-			struct stat st{};
-			entry.isDir = ::fstatat(::dirfd(folder), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+			const auto* item = reinterpret_cast<const dirent64*>(block + at);
+			at += item->d_reclen;
+			const char* name = item->d_name;
+			if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+				continue;
+			Entry entry;
+			entry.name = name;
+			if (item->d_type == DT_DIR)
+				entry.isDir = true;
+			else if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK)
+			{
+				struct stat st{};
+				entry.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+			}
+			found.push_back(std::move(entry));
 		}
-		found.push_back(std::move(entry));
 	}
-	::closedir(folder);
+	::close(folder);
 	std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 	if (found.empty())
 		return;
