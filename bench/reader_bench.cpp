@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,8 +182,11 @@ void BM_ReadIblBytes(benchmark::State& state)
 	{
 		for (const std::string& text : corpus.texts)
 		{
+			// The reader works in its buffer, as after a read.
+			const std::size_t size = std::min(text.size(), reader.buffer.size());
+			std::memcpy(reader.buffer.data(), text.data(), size);
 			reader.dialog.ResetPreset(0);
-			reader.dialog.ReadIblBytes(static_cast<Int64>(text.size()), 0, text.data());
+			reader.dialog.ReadIblBytes(static_cast<Int64>(size), 0, reader.buffer.data());
 		}
 		benchmark::DoNotOptimize(PresetLibrary::presets[0].name);
 	}

@@ -484,8 +484,9 @@ public:
 	// 0 when no file object can be made (console line, record untouched), when the file does not
 	// open and when it is empty.
 	Int64 ReadIblFile(const Filename& folder, const Filename& file, Int32 index, Char* buffer);
-	// The parsing half of ReadIblFile: the first n bytes of buffer, already read.
-	void ReadIblBytes(Int64 n, Int32 index, const Char* buffer);
+	// The parsing half of ReadIblFile: the first n bytes of buffer, already read. Drops the NUL
+	// bytes from them in place, as they count as nothing.
+	void ReadIblBytes(Int64 n, Int32 index, Char* buffer);
 	// Stores one set-wide key (any letter case) into the record; other keys change nothing.
 	void StorePresetKey(const String& key, const String& value, Int32 index);
 	// Before a read: empty image files, date, time and coordinates, no sun (white, strength 1),
@@ -494,7 +495,8 @@ public:
 	// Makes the first light named "sun" (any letter case) the set's sun when it has none.
 	void PromoteSunLight(Int32 index);
 	// The section passes: a new list sized by the record's count, filled from the key lines
-	// below each header line of the first n bytes of buffer.
+	// below each header line of the first n bytes of buffer (which hold no NUL byte: the main
+	// pass has dropped them).
 	void ReadIblLightsmiths(Int64 n, Int32 index, const Char* buffer);
 	void ReadIblLights(Int64 n, Int32 index, const Char* buffer);
 	// Store one key into entry (0-based) of the record's list; keys of other kinds and entries

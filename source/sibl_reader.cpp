@@ -1,67 +1,128 @@
-// The .ibl reader: reads a set's description file into its Preset record. One walk over the
-// bytes splits them into lines; the main pass stores the set-wide keys and counts the numbered
-// sections, then one pass per kind of section fills the Lightsmith and Light lists, and a light
-// named "sun" may become the set's sun.
+// The .ibl reader: reads a set's description file into its Preset record. The main pass stores
+// the set-wide keys and counts the numbered sections, then one pass per kind of section fills
+// the Lightsmith and Light lists, and a light named "sun" may become the set's sun.
 //
-// A line is a span of the read buffer, turned into text once: every byte is one character
-// (Latin-1, so files written in Windows or Latin-1 encodings keep their accented names) and NUL
-// bytes are dropped.
+// The passes work on the bytes of the read buffer: a line, its key and its value are spans of
+// it, and only key and value are turned into text, into two Strings that serve every line of a
+// pass. Every byte is one character (Latin-1, so files written in Windows or Latin-1 encodings
+// keep their accented names); NUL bytes count as nothing and are dropped from the buffer first.
+// White space, quotes, "=", ";", "[" and the markers are ASCII, so testing them byte by byte
+// gives what the same tests on the decoded text give.
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 #include <variant>
 
-#include "initools.h"
 #include "sibl.h"
 
 namespace
 {
-const String kLightMarker("[Light");
-const String kLightsmithMarker("[Lightsmith");
+constexpr std::string_view kLightMarker = "[Light";
+constexpr std::string_view kLightsmithMarker = "[Lightsmith";
 const String kCircular("Circular");
 const String kSun("sun");
 
-// Calls onLine with each line of bytes[0, n) that `wanted` takes, given the line's raw bytes; the
-// line comes decoded and without its leading white space. Every CR and every LF ends a line (so
-// CR LF ends one and an empty one); text after the last line end is no line. One String serves
-// all lines.
-template <typename Wanted, typename OnLine>
-void ForEachIblLine(const Char* bytes, Int64 n, Wanted&& wanted, OnLine&& onLine)
+// A run of bytes of the read buffer.
+using Span = std::string_view;
+
+Bool IsWhiteSpace(Char c)
 {
-	const IniLineTools tools;
-	String line;
-	Int64 start = 0;
-	for (Int64 i = 0; i < n; ++i)
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+Span TrimLeft(Span text)
+{
+	while (!text.empty() && IsWhiteSpace(text.front()))
+		text.remove_prefix(1);
+	return text;
+}
+
+Span TrimRight(Span text)
+{
+	while (!text.empty() && IsWhiteSpace(text.back()))
+		text.remove_suffix(1);
+	return text;
+}
+
+// Without the leading run and the trailing run of double quotes; inner quotes stay.
+Span StripQuotes(Span text)
+{
+	while (!text.empty() && text.front() == '"')
+		text.remove_prefix(1);
+	while (!text.empty() && text.back() == '"')
+		text.remove_suffix(1);
+	return text;
+}
+
+// Removes the NUL bytes from bytes[0, n), keeping the order of the rest; the new length.
+Int64 DropNulBytes(Char* bytes, Int64 n)
+{
+	Char* out = static_cast<Char*>(std::memchr(bytes, 0, static_cast<std::size_t>(n)));
+	if (out == nullptr)
+		return n;
+	for (const Char* in = out; in != bytes + n; ++in)
 	{
-		const Char c = bytes[i];
-		if (c != '\r' && c != '\n')
-			continue;
-		if (wanted(bytes + start, i - start))
+		if (*in != 0)
+			*out++ = *in;
+	}
+	return out - bytes;
+}
+
+// Calls onLine with each line of bytes[0, n) that holds anything, without its leading white
+// space. Every CR and every LF ends a line (so CR LF ends one and an empty one); text after the
+// last line end is no line. Empty lines carry nothing in any pass and are passed over.
+template <typename OnLine>
+void ForEachIblLine(const Char* bytes, Int64 n, OnLine&& onLine)
+{
+	const auto line = [&](const Char* start, const Char* stop) {
+		if (stop != start)
+			onLine(TrimLeft(Span(start, static_cast<std::size_t>(stop - start))));
+	};
+	const Char* start = bytes;
+	const Char* const end = bytes + n;
+	while (start != end)
+	{
+		const auto* lf = static_cast<const Char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+		const Char* const stop = lf != nullptr ? lf : end;
+		while (const auto* cr = static_cast<const Char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start))))
 		{
-			line.SetCString(bytes + start, i - start, maxon::STRINGENCODING::XBIT);
-			line = tools.TrimLeft(std::move(line));
-			onLine(line);
+			line(start, cr);
+			start = cr + 1;
 		}
-		start = i + 1;
+		if (lf == nullptr)
+			return;
+		line(start, lf);
+		start = lf + 1;
 	}
 }
 
-// Whether raw line bytes hold c. A line without "[" can hold no section marker and one without
-// "=" no key, whatever its NUL bytes: skipping such lines undecoded changes no result.
-Bool Holds(const Char* bytes, Int64 length, Char c)
+// Key and value of a key line, as spans of its bytes.
+struct KeyLine
 {
-	return std::memchr(bytes, c, static_cast<std::size_t>(length)) != nullptr;
+	Span key;
+	Span value;
+};
+
+// Cuts a line at its first "=": the key without trailing white space, the value trimmed and
+// without its runs of quotes. False for empty, comment (";") and section ("[") lines and for
+// lines without a key.
+Bool SplitKeyLine(Span line, KeyLine& keyLine)
+{
+	if (line.empty() || line.front() == ';' || line.front() == '[')
+		return false;
+	const std::size_t equals = line.find('=');
+	if (equals == Span::npos)
+		return false;
+	keyLine.key = TrimRight(line.substr(0, equals));
+	keyLine.value = StripQuotes(TrimRight(TrimLeft(line.substr(equals + 1))));
+	return !keyLine.key.empty();
 }
 
-// Hands key and value of a key line to store. Empty lines, comment (";") and section ("[") lines
-// and lines without a key carry none.
-template <typename Store>
-void ForKeyLine(const String& line, Store&& store)
+// The bytes as text, in a String that the caller reuses from line to line.
+const String& Decode(String& text, Span bytes)
 {
-	if (line.IsEmpty() || line[0] == U';' || line[0] == U'[')
-		return;
-	const IniLineTools tools;
-	const String key = tools.GetKey(line);
-	if (key.IsPopulated())
-		store(key, tools.GetValue(line));
+	return text.SetCString(bytes.data(), static_cast<Int>(bytes.size()), maxon::STRINGENCODING::XBIT);
 }
 
 // An Int32 field that takes a shape word rather than a number.
@@ -76,20 +137,74 @@ struct Shape
 template <typename Record>
 struct KeyField
 {
-	String name;  // lower case
+	std::string_view name;  // lower case ASCII
 	std::variant<String Record::*, Float64 Record::*, Int32 Record::*, Vector Record::*, Shape<Record>> field;
 };
 
-template <typename Record, std::size_t N>
-const KeyField<Record>* FindKey(const KeyField<Record> (&table)[N], const String& key)
+// Whether the key bytes, lower-cased, are name. Lower-casing maps only A-Z into ASCII, so a byte
+// matches a name letter when it is that letter in either case.
+Bool KeyIs(Span key, std::string_view name)
 {
-	const String lower = key.ToLower();
-	for (const KeyField<Record>& row : table)
+	if (key.size() != name.size())
+		return false;
+	for (std::size_t i = 0; i < name.size(); ++i)
 	{
-		if (lower == row.name)
-			return &row;
+		const Char c = key[i];
+		if ((c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c) != name[i])
+			return false;
 	}
-	return nullptr;
+	return true;
+}
+
+// The rows of a key table by the length of their names, so that a lookup compares a key only
+// with the names of its own length.
+template <typename Record, std::size_t N>
+class KeyIndex
+{
+public:
+	explicit KeyIndex(const KeyField<Record> (&table)[N])
+	{
+		for (const KeyField<Record>& row : table)
+			++starts_[row.name.size() + 1];
+		for (std::size_t length = 1; length < starts_.size(); ++length)
+			starts_[length] += starts_[length - 1];
+		std::array<std::size_t, kLongest + 1> next{};
+		std::copy(starts_.begin(), starts_.end() - 1, next.begin());
+		for (const KeyField<Record>& row : table)
+			rows_[next[row.name.size()]++] = &row;
+	}
+
+	const KeyField<Record>* Find(Span key) const
+	{
+		if (key.size() > kLongest)
+			return nullptr;
+		for (std::size_t i = starts_[key.size()]; i < starts_[key.size() + 1]; ++i)
+		{
+			if (KeyIs(key, rows_[i]->name))
+				return rows_[i];
+		}
+		return nullptr;
+	}
+
+	// Longer than every name of the tables.
+	static constexpr std::size_t kLongest = 15;
+
+private:
+	std::array<const KeyField<Record>*, N> rows_{};
+	std::array<std::size_t, kLongest + 2> starts_{};
+};
+
+// A key given as text. Its bytes hold a "?" for a character above 255, which no key name holds,
+// and a key longer than every name matches none.
+template <typename Record, std::size_t N>
+const KeyField<Record>* FindKey(const KeyIndex<Record, N>& index, const String& key)
+{
+	constexpr Int longest = static_cast<Int>(KeyIndex<Record, N>::kLongest);
+	if (key.GetLength() > longest)
+		return nullptr;
+	Char bytes[longest + 1];
+	const Int length = key.GetCString(bytes, sizeof bytes, maxon::STRINGENCODING::XBIT);
+	return index.Find(Span(bytes, static_cast<std::size_t>(length)));
 }
 
 template <typename Record>
@@ -109,105 +224,117 @@ void StoreValue(const KeyField<Record>& row, const String& value, Record& record
 }
 
 const KeyField<Preset> kPresetKeys[] = {
-	{"icofile"_s, &Preset::icofile},
-	{"previewfile"_s, &Preset::previewfile},
-	{"name"_s, &Preset::name},
-	{"author"_s, &Preset::author},
-	{"location"_s, &Preset::location},
-	{"comment"_s, &Preset::comment},
-	{"geolat"_s, &Preset::geolat},
-	{"geolong"_s, &Preset::geolong},
-	{"link"_s, &Preset::link},
-	{"date"_s, &Preset::date},
-	{"time"_s, &Preset::time},
-	{"height"_s, &Preset::height},
-	{"north"_s, &Preset::north},
-	{"bgfile"_s, &Preset::bgfile},
-	{"bgmap"_s, &Preset::bgmap},
-	{"bgu"_s, &Preset::bgu},
-	{"bgv"_s, &Preset::bgv},
-	{"bgheight"_s, &Preset::bgheight},
-	{"evfile"_s, &Preset::evfile},
-	{"evmap"_s, &Preset::evmap},
-	{"evu"_s, &Preset::evu},
-	{"evv"_s, &Preset::evv},
-	{"evheight"_s, &Preset::evheight},
-	{"evmulti"_s, &Preset::evmulti},
-	{"evgamma"_s, &Preset::evgamma},
-	{"reffile"_s, &Preset::reffile},
-	{"refmap"_s, &Preset::refmap},
-	{"refu"_s, &Preset::refu},
-	{"refv"_s, &Preset::refv},
-	{"refheight"_s, &Preset::refheight},
-	{"refmulti"_s, &Preset::refmulti},
-	{"refgamma"_s, &Preset::refgamma},
-	{"suncolor"_s, &Preset::suncolor},
-	{"sunmulti"_s, &Preset::sunmulti},
-	{"sunu"_s, &Preset::sunu},
-	{"sunv"_s, &Preset::sunv},
+	{"icofile", &Preset::icofile},
+	{"previewfile", &Preset::previewfile},
+	{"name", &Preset::name},
+	{"author", &Preset::author},
+	{"location", &Preset::location},
+	{"comment", &Preset::comment},
+	{"geolat", &Preset::geolat},
+	{"geolong", &Preset::geolong},
+	{"link", &Preset::link},
+	{"date", &Preset::date},
+	{"time", &Preset::time},
+	{"height", &Preset::height},
+	{"north", &Preset::north},
+	{"bgfile", &Preset::bgfile},
+	{"bgmap", &Preset::bgmap},
+	{"bgu", &Preset::bgu},
+	{"bgv", &Preset::bgv},
+	{"bgheight", &Preset::bgheight},
+	{"evfile", &Preset::evfile},
+	{"evmap", &Preset::evmap},
+	{"evu", &Preset::evu},
+	{"evv", &Preset::evv},
+	{"evheight", &Preset::evheight},
+	{"evmulti", &Preset::evmulti},
+	{"evgamma", &Preset::evgamma},
+	{"reffile", &Preset::reffile},
+	{"refmap", &Preset::refmap},
+	{"refu", &Preset::refu},
+	{"refv", &Preset::refv},
+	{"refheight", &Preset::refheight},
+	{"refmulti", &Preset::refmulti},
+	{"refgamma", &Preset::refgamma},
+	{"suncolor", &Preset::suncolor},
+	{"sunmulti", &Preset::sunmulti},
+	{"sunu", &Preset::sunu},
+	{"sunv", &Preset::sunv},
 };
 
 const KeyField<PresetLight> kLightKeys[] = {
-	{"lightname"_s, &PresetLight::lightname},
-	{"lightcolor"_s, &PresetLight::lightcolor},
-	{"lightmulti"_s, &PresetLight::lightmulti},
-	{"lightu"_s, &PresetLight::lightu},
-	{"lightv"_s, &PresetLight::lightv},
+	{"lightname", &PresetLight::lightname},
+	{"lightcolor", &PresetLight::lightcolor},
+	{"lightmulti", &PresetLight::lightmulti},
+	{"lightu", &PresetLight::lightu},
+	{"lightv", &PresetLight::lightv},
 };
 
 const KeyField<LightsmithEntry> kLightsmithKeys[] = {
-	{"lsname"_s, &LightsmithEntry::lsname},
-	{"lsfile"_s, &LightsmithEntry::lsfile},
-	{"lsmaskfile"_s, &LightsmithEntry::lsmaskfile},
-	{"lswidth"_s, &LightsmithEntry::lswidth},
-	{"lsheight"_s, &LightsmithEntry::lsheight},
-	{"lsareawidth"_s, &LightsmithEntry::lsareawidth},
-	{"lsareaheight"_s, &LightsmithEntry::lsareaheight},
-	{"lscolor"_s, &LightsmithEntry::lscolor},
-	{"lsmulti"_s, &LightsmithEntry::lsmulti},
-	{"lsobjectfile"_s, &LightsmithEntry::lsobjectfile},
-	{"lsframefile"_s, &LightsmithEntry::lsframefile},
-	{"lsframecolor"_s, &LightsmithEntry::lsframecolor},
-	{"lsscale"_s, &LightsmithEntry::lsscale},
-	{"lsshape"_s, Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
+	{"lsname", &LightsmithEntry::lsname},
+	{"lsfile", &LightsmithEntry::lsfile},
+	{"lsmaskfile", &LightsmithEntry::lsmaskfile},
+	{"lswidth", &LightsmithEntry::lswidth},
+	{"lsheight", &LightsmithEntry::lsheight},
+	{"lsareawidth", &LightsmithEntry::lsareawidth},
+	{"lsareaheight", &LightsmithEntry::lsareaheight},
+	{"lscolor", &LightsmithEntry::lscolor},
+	{"lsmulti", &LightsmithEntry::lsmulti},
+	{"lsobjectfile", &LightsmithEntry::lsobjectfile},
+	{"lsframefile", &LightsmithEntry::lsframefile},
+	{"lsframecolor", &LightsmithEntry::lsframecolor},
+	{"lsscale", &LightsmithEntry::lsscale},
+	{"lsshape", Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
 };
 
+const KeyIndex kPresetKeyIndex(kPresetKeys);
+const KeyIndex kLightKeyIndex(kLightKeys);
+const KeyIndex kLightsmithKeyIndex(kLightsmithKeys);
+
 // One section pass: the number after the marker of each header line becomes the current section,
-// and the key lines below it go to entry number - 1. Key lines under a number outside 1..count
-// have no entry and change nothing.
-template <typename StoreKey>
-void ReadSections(const Char* buffer, Int64 n, const String& marker, Int32 count, StoreKey&& storeKey)
+// and the keys of the table in the key lines below it go to entry number - 1 of the list. Key
+// lines under a number outside the list have no entry and change nothing.
+template <typename Entry, std::size_t N>
+void ReadSections(const Char* buffer, Int64 n, std::string_view marker, const KeyIndex<Entry, N>& keys,
+	EntryList<Entry>& list)
 {
 	Int32 current = 0;
-	const auto wanted = [&](const Char* bytes, Int64 length) {
-		return Holds(bytes, length, '[') || (current >= 1 && current <= count && Holds(bytes, length, '='));
-	};
-	ForEachIblLine(buffer, n, wanted, [&](const String& line) {
-		Int pos = -1;
-		if (line.FindFirst(marker, &pos, 0))
+	String text;
+	KeyLine keyLine;
+	ForEachIblLine(buffer, n, [&](Span line) {
+		const std::size_t at = line.find(marker);
+		if (at != Span::npos)
 		{
-			String number = line.SubStr(pos + marker.GetLength());
-			const Int last = number.GetLength() - 1;
-			if (last >= 0 && number[last] == U']')
-				number.Delete(last, 1);
-			current = number.ToInt32();
+			Span number = line.substr(at + marker.size());
+			if (!number.empty() && number.back() == ']')
+				number.remove_suffix(1);
+			current = Decode(text, number).ToInt32();
 			return;
 		}
-		if (current < 1 || current > count)
+		if (current < 1 || current > list.GetCount() || !SplitKeyLine(line, keyLine))
 			return;
-		ForKeyLine(line, [&](const String& key, const String& value) { storeKey(key, value, current - 1); });
+		if (const KeyField<Entry>* row = keys.Find(keyLine.key))
+			StoreValue(*row, Decode(text, keyLine.value), list[current - 1]);
 	});
+}
+
+// suncolor, the one colour key, is what gives a set its own sun.
+void StorePresetField(const KeyField<Preset>& row, const String& value, Preset& preset)
+{
+	if (std::holds_alternative<Vector Preset::*>(row.field))
+		preset.hasSun = true;
+	StoreValue(row, value, preset);
 }
 
 // Stores one key into entry of a section list; keys of other kinds and entries outside the list
 // change nothing.
 template <typename Entry, std::size_t N>
-void StoreEntryKey(const KeyField<Entry> (&table)[N], EntryList<Entry>& list, Int32 entry, const String& key,
+void StoreEntryKey(const KeyIndex<Entry, N>& keys, EntryList<Entry>& list, Int32 entry, const String& key,
 	const String& value)
 {
 	if (entry < 0 || entry >= list.GetCount())
 		return;
-	if (const KeyField<Entry>* row = FindKey(table, key))
+	if (const KeyField<Entry>* row = FindKey(keys, key))
 		StoreValue(*row, value, list[entry]);
 }
 
@@ -260,27 +387,26 @@ Int64 SIBLDialog::ReadIblFile(const Filename& folder, const Filename& file, Int3
 	return n;
 }
 
-void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, const Char* buffer)
+void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, Char* buffer)
 {
 	Preset* preset = PresetAt(index);
 	if (preset == nullptr)
 		return;
+	n = DropNulBytes(buffer, n);
 	Int32 lightsmithSections = 0;
 	Int32 lightSections = 0;
-	const auto wanted = [](const Char* bytes, Int64 length) {
-		return Holds(bytes, length, '[') || Holds(bytes, length, '=');
-	};
-	ForEachIblLine(buffer, n, wanted, [&](const String& line) {
+	KeyLine keyLine;
+	String value;
+	ForEachIblLine(buffer, n, [&](Span line) {
 		// Every "[Lightsmith" also reads "[Light", so the first is only looked for past the second.
-		Int pos = -1;
-		if (line.FindFirst(kLightMarker, &pos, 0))
-		{
-			if (line.FindFirst(kLightsmithMarker, &pos, pos))
-				++lightsmithSections;
-			else
-				++lightSections;
-		}
-		ForKeyLine(line, [&](const String& key, const String& value) { StorePresetKey(key, value, index); });
+		const std::size_t light = line.find(kLightMarker);
+		if (light != Span::npos)
+			++(line.find(kLightsmithMarker, light) != Span::npos ? lightsmithSections : lightSections);
+		// The keys of the numbered sections are not in the table and so pass by here.
+		if (!SplitKeyLine(line, keyLine))
+			return;
+		if (const KeyField<Preset>* row = kPresetKeyIndex.Find(keyLine.key))
+			StorePresetField(*row, Decode(value, keyLine.value), *preset);
 	});
 
 	preset->lightsmithCount = lightsmithSections;
@@ -303,13 +429,8 @@ void SIBLDialog::StorePresetKey(const String& key, const String& value, Int32 in
 	Preset* preset = PresetAt(index);
 	if (preset == nullptr)
 		return;
-	const KeyField<Preset>* row = FindKey(kPresetKeys, key);
-	if (row == nullptr)
-		return;
-	// suncolor, the one colour key, is what gives a set its own sun.
-	if (std::holds_alternative<Vector Preset::*>(row->field))
-		preset->hasSun = true;
-	StoreValue(*row, value, *preset);
+	if (const KeyField<Preset>* row = FindKey(kPresetKeyIndex, key))
+		StorePresetField(*row, value, *preset);
 }
 
 void SIBLDialog::ResetPreset(Int32 index)
@@ -357,9 +478,7 @@ void SIBLDialog::ReadIblLightsmiths(Int64 n, Int32 index, const Char* buffer)
 	Preset* preset = PresetAt(index);
 	if (preset == nullptr || !AllocateSectionList(preset->lightsmiths, preset->lightsmithCount))
 		return;
-	ReadSections(buffer, n, kLightsmithMarker, preset->lightsmithCount, [&](const String& key, const String& value, Int32 entry) {
-		StoreLightsmithKey(key, value, index, entry);
-	});
+	ReadSections(buffer, n, kLightsmithMarker, kLightsmithKeyIndex, preset->lightsmiths);
 }
 
 void SIBLDialog::ReadIblLights(Int64 n, Int32 index, const Char* buffer)
@@ -367,19 +486,17 @@ void SIBLDialog::ReadIblLights(Int64 n, Int32 index, const Char* buffer)
 	Preset* preset = PresetAt(index);
 	if (preset == nullptr || !AllocateSectionList(preset->lights, preset->lightCount))
 		return;
-	ReadSections(buffer, n, kLightMarker, preset->lightCount, [&](const String& key, const String& value, Int32 entry) {
-		StoreLightKey(key, value, index, entry);
-	});
+	ReadSections(buffer, n, kLightMarker, kLightKeyIndex, preset->lights);
 }
 
 void SIBLDialog::StoreLightsmithKey(const String& key, const String& value, Int32 index, Int32 entry)
 {
 	if (Preset* preset = PresetAt(index))
-		StoreEntryKey(kLightsmithKeys, preset->lightsmiths, entry, key, value);
+		StoreEntryKey(kLightsmithKeyIndex, preset->lightsmiths, entry, key, value);
 }
 
 void SIBLDialog::StoreLightKey(const String& key, const String& value, Int32 index, Int32 entry)
 {
 	if (Preset* preset = PresetAt(index))
-		StoreEntryKey(kLightKeys, preset->lights, entry, key, value);
+		StoreEntryKey(kLightKeyIndex, preset->lights, entry, key, value);
 }

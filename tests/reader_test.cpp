@@ -87,7 +87,7 @@ protected:
 	Preset& Record() { return PresetLibrary::presets[0]; }
 
 	// Parses the bytes into the record as ReadIblFile does once they are read.
-	Preset& Parse(const std::string& bytes)
+	Preset& Parse(std::string bytes)
 	{
 		dialog.ReadIblBytes(static_cast<Int64>(bytes.size()), 0, bytes.data());
 		return Record();
@@ -209,7 +209,7 @@ TEST_F(ReaderTest, SectionMarkersCountWhereverTheyStand)
 	const struct
 	{
 		const char* what;
-		const char* text;
+		std::string text;
 		Int32 lights;
 		Int32 lightsmiths;
 	} cases[] = {
@@ -221,6 +221,7 @@ TEST_F(ReaderTest, SectionMarkersCountWhereverTheyStand)
 		{"letter case matters", "[light1]\n[LIGHTSMITH1]\n", 0, 0},
 		{"indented", "  \t[Light1]\n", 1, 0},
 		{"cut last line", "[Light1]\n[Light2]", 1, 0},
+		{"NUL bytes inside the markers", std::string("[Li\0ght1]\n[Light\0smith1]\n", 25), 1, 1},
 	};
 	for (const auto& c : cases)
 	{
@@ -237,7 +238,7 @@ TEST_F(ReaderTest, SectionNumbersAddressEntries)
 	const struct
 	{
 		const char* what;
-		const char* text;
+		std::string text;
 		std::vector<const char*> names;  // light names, entry 1 first
 	} cases[] = {
 		{"in order", "[Light1]\nlightname=A\n[Light2]\nlightname=B\n", {"A", "B"}},
@@ -261,6 +262,7 @@ TEST_F(ReaderTest, SectionNumbersAddressEntries)
 		{"comment line is no key line", "[Light1]\n;lightname=Z\n", {""}},
 		{"a Lightsmith header ends the light's keys", "[Light1]\nlightname=A\n[Lightsmith1]\nlightname=Z\n", {"A"}},
 		{"other sections do not", "[Light1]\n[Sun]\nlightname=A\n", {"A"}},
+		{"NUL bytes in header and key", std::string("[Light\0" "1]\nlight\0name=A\n", 23), {"A"}},
 	};
 	for (const auto& c : cases)
 	{
