@@ -299,7 +299,8 @@ TEST_F(PrefsTest, TwentyFiveCollectionsSurviveSaveMergeLoadAndRestarts)
 	std::vector<std::string> entries;
 	for (int i = 0; i < 25; ++i)
 	{
-		AddCollection("C" + std::to_string(i), dir.Path("c" + std::to_string(i)));
+		const std::string number = std::to_string(i);
+		AddCollection("C" + number, dir.Path("c" + number));
 		entries.push_back(std::to_string(i) + " C" + std::to_string(i));
 	}
 	ASSERT_EQ(hosttest::SetValueOnly(&manager, kLightsmithScale, "42.5"), "");

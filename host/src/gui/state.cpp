@@ -269,7 +269,13 @@ namespace
 {
 std::string DialogName(const DialogState* st)
 {
-	return st->title.IsEmpty() ? "dialog " + std::to_string(st->pluginId) : "\"" + Utf8(st->title) + "\"";
+	// Built by appending: GCC 12 at -O3 warns falsely on a literal + a temporary std::string.
+	std::string name;
+	if (st->title.IsEmpty())
+		name.append("dialog ").append(std::to_string(st->pluginId));
+	else
+		name.append("\"").append(Utf8(st->title)).append("\"");
+	return name;
 }
 }  // namespace
 
