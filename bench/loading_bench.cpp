@@ -123,13 +123,14 @@ bool IsFolder(int parent, const dirent& entry)
 	return ::fstatat(parent, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The same folders listed and the same files read, once, with the system's own calls.
-long long PlainLoad(const std::string& folder, std::vector<char>& buffer)
+// Calls onSet(set folder, name of its .ibl entry) for each set of the collection folder, listed
+// with the system's own calls: the collection, then each sub-folder up to its first .ibl entry.
+template <typename OnSet>
+void ForEachSet(const std::string& folder, OnSet&& onSet)
 {
-	long long read = 0;
 	DIR* collection = ::opendir(folder.c_str());
 	if (collection == nullptr)
-		return 0;
+		return;
 	while (const dirent* entry = ::readdir(collection))
 	{
 		if (entry->d_name[0] == '.' || !IsFolder(::dirfd(collection), *entry))
@@ -140,36 +141,80 @@ long long PlainLoad(const std::string& folder, std::vector<char>& buffer)
 			continue;
 		while (const dirent* file = ::readdir(set))
 		{
-			if (!HasIblSuffix(file->d_name))
-				continue;
-			const int fd = ::open((setFolder + "/" + file->d_name).c_str(), O_RDONLY);
-			if (fd >= 0)
+			if (HasIblSuffix(file->d_name))
 			{
-				const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-				read += n > 0 ? n : 0;
-				::close(fd);
+				onSet(setFolder, file->d_name);
+				break;
 			}
-			break;
 		}
 		::closedir(set);
 	}
 	::closedir(collection);
+}
+
+long long ReadFile(const std::string& path, std::vector<char>& buffer)
+{
+	const int fd = ::open(path.c_str(), O_RDONLY);
+	if (fd < 0)
+		return 0;
+	const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+	::close(fd);
+	return n > 0 ? n : 0;
+}
+
+// The physical limit: the same folders listed and the same files read, once.
+long long PlainLoad(const std::string& folder, std::vector<char>& buffer)
+{
+	long long read = 0;
+	ForEachSet(folder, [&](const std::string& setFolder, const char* file) { read += ReadFile(setFolder + "/" + file, buffer); });
 	return read;
 }
 
-void BM_PhysicalLimit(benchmark::State& state)
+// The least that the load's own steps ask of the system, with the same plain calls: the sets
+// listed three times (the count, the count that starts the fill, the fill), each file read
+// once and each set's thumbnail looked for once (the generated sets name "Set_<n>_thumb.jpg"
+// in the folder "S<n>", which does not exist).
+long long PrescribedLoad(const std::string& folder, std::vector<char>& buffer)
+{
+	long long sets = 0;
+	for (int count = 0; count < 2; ++count)
+		ForEachSet(folder, [&](const std::string&, const char*) { ++sets; });
+	long long read = 0;
+	ForEachSet(folder, [&](const std::string& setFolder, const char* file) {
+		read += ReadFile(setFolder + "/" + file, buffer);
+		const std::string number = std::to_string(std::atoi(setFolder.c_str() + setFolder.rfind('/') + 2));
+		struct stat st{};
+		sets += ::stat((setFolder + "/Set_" + number + "_thumb.jpg").c_str(), &st) == 0 ? 1 : 0;
+	});
+	benchmark::DoNotOptimize(sets);
+	return read;
+}
+
+template <long long (*Load)(const std::string&, std::vector<char>&)>
+void RunPlainLoad(benchmark::State& state)
 {
 	const int size = static_cast<int>(state.range(0));
 	const std::string folder = TheCollections().Folder(size);
 	std::vector<char> buffer(IBL_READ_LIMIT);
 	long long read = 0;
 	for (auto _ : state)
-		benchmark::DoNotOptimize(read = PlainLoad(folder, buffer));
+		benchmark::DoNotOptimize(read = Load(folder, buffer));
 	if (read != TheCollections().bytes.at(size))
 		state.SkipWithError("the plain loop did not read every set file");
 	state.counters["sets"] = size;
 }
-BENCHMARK(BM_PhysicalLimit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicalLimit(benchmark::State& state)
+{
+	RunPlainLoad<PlainLoad>(state);
+}
+BENCHMARK(BM_PhysicalLimit)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+void BM_PrescribedCalls(benchmark::State& state)
+{
+	RunPlainLoad<PrescribedLoad>(state);
+}
+BENCHMARK(BM_PrescribedCalls)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // Opens the manager (the plug-in folder is the source tree: its res/ holds the layout) with the
 // generated collection of `size` sets as its one, current collection; false and a skipped
@@ -219,7 +264,7 @@ void BM_LoadPresets(benchmark::State& state)
 	}
 	hosttest::ResetHost();
 }
-BENCHMARK(BM_LoadPresets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPresets)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The parts of a load on their own: one count of the collection, and the browser filled from
 // records already read.
@@ -294,29 +339,42 @@ public:
 		}
 	}
 
+	// Seconds of a benchmark at a size; 0 when it did not run.
+	double Seconds(const std::string& benchmark, int size) const
+	{
+		const auto runs = seconds.find(benchmark);
+		if (runs == seconds.end())
+			return 0.0;
+		const auto run = runs->second.find(size);
+		return run == runs->second.end() ? 0.0 : run->second;
+	}
+
 	void PrintComparison() const
 	{
-		const auto load = seconds.find("BM_LoadPresets");
-		const auto limit = seconds.find("BM_PhysicalLimit");
-		if (load == seconds.end() || limit == seconds.end())
-			return;
 		for (int size : kSizes)
 		{
-			const auto l = load->second.find(size);
-			const auto p = limit->second.find(size);
-			if (l == load->second.end() || p == limit->second.end() || p->second <= 0.0)
+			const double load = Seconds("BM_LoadPresets", size);
+			const double limit = Seconds("BM_PhysicalLimit", size);
+			if (load <= 0.0 || limit <= 0.0)
 				continue;
 			std::printf("%5d sets: load %.1f ms (%.1f us a set), plain listing and reading %.1f ms (%.1f us a set): "
 						"load = %.2fx the limit (target: at most 3x); host memory %.0f bytes a set\n",
-				size, l->second * 1e3, l->second * 1e6 / size, p->second * 1e3, p->second * 1e6 / size, l->second / p->second,
+				size, load * 1e3, load * 1e6 / size, limit * 1e3, limit * 1e6 / size, load / limit,
 				g_bytesPerSet.count(size) ? g_bytesPerSet.at(size) : 0.0);
+			const double prescribed = Seconds("BM_PrescribedCalls", size);
+			if (prescribed > 0.0)
+			{
+				std::printf("%5d sets: the load's own steps with plain calls (three listings, one read, one thumbnail "
+							"lookup a set) %.1f ms = %.2fx the limit; load = %.2fx those calls\n",
+					size, prescribed * 1e3, prescribed / limit, load / prescribed);
+			}
 		}
-		const auto small = load->second.find(kSizes[0]);
-		const auto large = load->second.find(kSizes[1]);
-		if (small != load->second.end() && large != load->second.end() && small->second > 0.0)
+		const double small = Seconds("BM_LoadPresets", kSizes[0]);
+		const double large = Seconds("BM_LoadPresets", kSizes[1]);
+		if (small > 0.0 && large > 0.0)
 		{
 			std::printf("growth: %dx the sets take %.2fx the load time (linear: %dx)\n", kSizes[1] / kSizes[0],
-				large->second / small->second, kSizes[1] / kSizes[0]);
+				large / small, kSizes[1] / kSizes[0]);
 		}
 	}
 
