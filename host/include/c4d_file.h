@@ -2,6 +2,8 @@
 // BrowseFiles (listing a folder) and GeFExist. The stand-in works on the real file system.
 #pragma once
 
+#include <vector>
+
 #include "c4d_core.h"
 
 // A path. Joining with + puts one "/" between folder and name (none when the folder already
@@ -156,7 +158,7 @@ public:
 private:
 	BrowseFiles() = default;
 	struct Entry;
-	Entry* _entries = nullptr;
+	std::vector<Entry> _entries;  // kept between listings, so that listing many folders reuses it
 	Int _entryCount = 0;
 	Int _position = -1;
 	Filename _directory;

@@ -350,18 +350,14 @@ void BrowseFiles::Free(BrowseFiles*& browser)
 	browser = nullptr;
 }
 
-BrowseFiles::~BrowseFiles()
-{
-	delete[] _entries;
-}
+BrowseFiles::~BrowseFiles() = default;
 
 // The listing takes what the directory read gives (names and kinds), as the host's listing does;
 // sizes and write access are looked up only when asked for. The folder is read with the
 // directory-read call itself, which spares the status call that opendir makes on every folder.
 void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 {
-	delete[] _entries;
-	_entries = nullptr;
+	_entries.clear();
 	_entryCount = 0;
 	_position = -1;
 	_directory = directory;
@@ -371,7 +367,6 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 	const int folder = ::open(directory.GetSystemPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folder < 0)
 		return;
-	std::vector<Entry> found;
 	alignas(dirent64) char block[16384];
 	for (ssize_t got; (got = ::getdents64(folder, block, sizeof block)) > 0;)
 	{
@@ -382,7 +377,7 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 			const char* name = item->d_name;
 			if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
 				continue;
-			Entry entry;
+			Entry& entry = _entries.emplace_back();
 			entry.name = name;
 			if (item->d_type == DT_DIR)
 				entry.isDir = true;
@@ -391,16 +386,11 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 				struct stat st{};
 				entry.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 			}
-			found.push_back(std::move(entry));
 		}
 	}
 	::close(folder);
-	std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-	if (found.empty())
-		return;
-	_entries = new Entry[found.size()];
-	std::move(found.begin(), found.end(), _entries);
-	_entryCount = static_cast<Int>(found.size());
+	std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+	_entryCount = static_cast<Int>(_entries.size());
 }
 
 Bool BrowseFiles::GetNext()
