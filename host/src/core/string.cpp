@@ -66,6 +66,16 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 	out.resize(start + static_cast<std::size_t>(length));
 	Utf32Char* const first = out.data() + start;
 	Utf32Char* q = first;
+	if (encoding == STRINGENCODING::XBIT)
+	{
+		for (Int i = 0; i < length; ++i)
+		{
+			*q = p[i];
+			q += p[i] != 0;
+		}
+		out.resize(start + static_cast<std::size_t>(q - first));
+		return;
+	}
 	for (Int i = 0; i < length;)
 	{
 		const unsigned char b = p[i];
@@ -74,7 +84,7 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 			++i;
 			continue;
 		}
-		if (b < 0x80 || encoding == STRINGENCODING::XBIT)
+		if (b < 0x80)
 		{
 			*q++ = b;
 			++i;
@@ -162,65 +172,63 @@ struct NumberText
 	bool trailing = false;
 };
 
+bool IsDigitAt(const std::u32string& s, std::size_t k)
+{
+	return k < s.size() && s[k] >= U'0' && s[k] <= U'9';
+}
+
+std::size_t SkipDigits(const std::u32string& s, std::size_t k)
+{
+	while (IsDigitAt(s, k))
+		++k;
+	return k;
+}
+
+std::size_t SkipBlanks(const std::u32string& s, std::size_t k)
+{
+	while (k < s.size() && (s[k] == U' ' || s[k] == U'\t'))
+		++k;
+	return k;
+}
+
+// Finds the extent of the number first and narrows its characters (all ASCII) once.
 NumberText ScanNumber(const std::u32string& s, bool allowFraction)
 {
 	NumberText r;
-	std::size_t i = 0;
 	const std::size_t n = s.size();
-	auto isDigit = [&](std::size_t k) { return k < n && s[k] >= U'0' && s[k] <= U'9'; };
-	while (i < n && (s[i] == U' ' || s[i] == U'\t'))
-		++i;
-	std::size_t j = i;
-	if (j < n && (s[j] == U'+' || s[j] == U'-'))
+	const std::size_t first = SkipBlanks(s, 0);
+	std::size_t sign = first;
+	if (sign < n && (s[sign] == U'+' || s[sign] == U'-'))
+		++sign;
+	std::size_t end = SkipDigits(s, sign);
+	std::size_t mantissaDigits = end - sign;
+	if (allowFraction && end < n && s[end] == U'.')
 	{
-		if (s[j] == U'-')
-			r.digits.push_back('-');
-		++j;
-	}
-	std::size_t mantissaDigits = 0;
-	while (isDigit(j))
-	{
-		r.digits.push_back(static_cast<char>(s[j++]));
-		++mantissaDigits;
-	}
-	if (allowFraction && j < n && s[j] == U'.')
-	{
-		std::size_t k = j + 1;
-		std::string fraction;
-		while (isDigit(k))
-			fraction.push_back(static_cast<char>(s[k++]));
-		if (mantissaDigits > 0 || !fraction.empty())
-		{
-			r.digits += '.';
-			r.digits += fraction;
-			mantissaDigits += fraction.size();
-			j = k;
-		}
+		const std::size_t fractionEnd = SkipDigits(s, end + 1);
+		mantissaDigits += fractionEnd - end - 1;
+		if (mantissaDigits > 0)
+			end = fractionEnd;
 	}
 	if (mantissaDigits == 0)
 	{
-		r.digits.clear();
-		r.trailing = i < n;
+		r.trailing = first < n;
 		return r;
 	}
 	r.found = true;
-	if (allowFraction && j < n && (s[j] == U'e' || s[j] == U'E'))
+	if (allowFraction && end < n && (s[end] == U'e' || s[end] == U'E'))
 	{
-		std::size_t k = j + 1;
-		std::string exponent = "e";
+		std::size_t k = end + 1;
 		if (k < n && (s[k] == U'+' || s[k] == U'-'))
-			exponent.push_back(static_cast<char>(s[k++]));
-		if (isDigit(k))
-		{
-			while (isDigit(k))
-				exponent.push_back(static_cast<char>(s[k++]));
-			r.digits += exponent;
-			j = k;
-		}
+			++k;
+		if (IsDigitAt(s, k))
+			end = SkipDigits(s, k);
 	}
-	while (j < n && (s[j] == U' ' || s[j] == U'\t'))
-		++j;
-	r.trailing = j < n;
+	// from_chars takes no '+' before the number; one in the exponent it does.
+	const std::size_t from = first < n && s[first] == U'+' ? first + 1 : first;
+	r.digits.resize(end - from);
+	std::transform(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(end),
+		r.digits.begin(), [](Utf32Char c) { return static_cast<char>(c); });
+	r.trailing = SkipBlanks(s, end) < n;
 	return r;
 }
 
