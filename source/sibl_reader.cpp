@@ -85,8 +85,11 @@ void ForEachIblLine(const Char* bytes, Int64 n, OnLine&& onLine)
 	{
 		const auto* lf = static_cast<const Char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
 		const Char* const stop = lf != nullptr ? lf : end;
-		while (const auto* cr = static_cast<const Char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start))))
+		while (start != stop)
 		{
+			const auto* cr = static_cast<const Char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+			if (cr == nullptr)
+				break;
 			line(start, cr);
 			start = cr + 1;
 		}
