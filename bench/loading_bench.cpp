@@ -6,10 +6,12 @@
 // The load is SIBLDialog::LoadPresets(true) on an open manager: count, records, fill and the
 // browser (rows, thumbnails, status line). The limit is a plain loop over the same folders and
 // files: opendir/readdir of the collection, of each set folder up to its first .ibl entry, and
-// open/read/close of that file. The closing lines give the ratio for each size, the cost per set
-// of both sizes (linear growth keeps it flat) and the host memory held per loaded set.
+// open/read/close of that file. The closing lines give the ratio for each size (fastest of five
+// runs each), the cost per set of both sizes (linear growth keeps it flat) and the host memory
+// held per loaded set.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -33,6 +35,9 @@ namespace
 namespace fs = std::filesystem;
 
 const int kSizes[] = {1000, 10000};
+// The compared benchmarks run this often and count their fastest run: on a shared machine other
+// work only ever adds time, so the fastest run is the closest to what the code itself costs.
+constexpr int kRepetitions = 5;
 
 std::string Number(std::mt19937& rng, double low, double high)
 {
@@ -208,13 +213,13 @@ void BM_PhysicalLimit(benchmark::State& state)
 {
 	RunPlainLoad<PlainLoad>(state);
 }
-BENCHMARK(BM_PhysicalLimit)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicalLimit)->Arg(1000)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 void BM_PrescribedCalls(benchmark::State& state)
 {
 	RunPlainLoad<PrescribedLoad>(state);
 }
-BENCHMARK(BM_PrescribedCalls)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrescribedCalls)->Arg(1000)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 // Opens the manager (the plug-in folder is the source tree: its res/ holds the layout) with the
 // generated collection of `size` sets as its one, current collection; false and a skipped
@@ -264,7 +269,7 @@ void BM_LoadPresets(benchmark::State& state)
 	}
 	hosttest::ResetHost();
 }
-BENCHMARK(BM_LoadPresets)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPresets)->Arg(1000)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 // The parts of a load on their own: one count of the collection, and the browser filled from
 // records already read.
@@ -323,7 +328,7 @@ void BM_FillPresetBrowser(benchmark::State& state)
 }
 BENCHMARK(BM_FillPresetBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps the time of each run for the closing comparison.
+// Keeps the fastest time of each benchmark and size for the closing comparison.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -332,10 +337,12 @@ public:
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run& run : runs)
 		{
-			if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
+			if (run.error_occurred || run.run_type != Run::RT_Iteration)
 				continue;
-			seconds[run.run_name.function_name][static_cast<int>(run.counters.at("sets").value)] =
-				run.GetAdjustedRealTime() / 1e3;
+			const double time = run.GetAdjustedRealTime() / 1e3;
+			double& fastest = seconds[run.run_name.function_name][static_cast<int>(run.counters.at("sets").value)];
+			if (fastest == 0.0 || time < fastest)
+				fastest = time;
 		}
 	}
 
@@ -380,13 +387,35 @@ public:
 
 	std::map<std::string, std::map<int, double>> seconds;
 };
+
+// Keeps the process on the processor it started on. On a shared or virtual machine processors
+// differ in speed from moment to moment; the load and the limit are only comparable when both
+// are timed on the same one.
+void StayOnThisProcessor()
+{
+	const int processor = ::sched_getcpu();
+	cpu_set_t one;
+	CPU_ZERO(&one);
+	if (processor >= 0)
+	{
+		CPU_SET(processor, &one);
+		::sched_setaffinity(0, sizeof one, &one);
+	}
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+	// The repetitions of all compared benchmarks are interleaved, so that a slow spell of the
+	// machine falls on all of them alike (a later --benchmark_enable_random_interleaving wins).
+	std::vector<char*> arguments(argv, argv + argc);
+	char interleave[] = "--benchmark_enable_random_interleaving=true";
+	arguments.insert(arguments.begin() + 1, interleave);
+	int count = static_cast<int>(arguments.size());
+	benchmark::Initialize(&count, arguments.data());
+	if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
 		return 1;
+	StayOnThisProcessor();
 	const Collections& collections = TheCollections();
 	std::printf("collections of %d and %d generated sets under %s (%s)\n", kSizes[0], kSizes[1], collections.root.c_str(),
 		collections.memoryBacked ? "memory-backed" : "on disk");
