@@ -69,36 +69,70 @@ Int64 DropNulBytes(Char* bytes, Int64 n)
 	return out - bytes;
 }
 
-// Calls onLine with each line of bytes[0, n) that holds anything, without its leading white
-// space. Every CR and every LF ends a line (so CR LF ends one and an empty one); text after the
-// last line end is no line. Empty lines carry nothing in any pass and are passed over.
-template <typename OnLine>
-void ForEachIblLine(const Char* bytes, Int64 n, OnLine&& onLine)
+// The lines of bytes[0, n), one at a time. Every CR and every LF ends a line (so CR LF ends one
+// and an empty one); text after the last line end is no line. Empty lines carry nothing in any
+// pass and are passed over.
+class IblLines
 {
-	const auto line = [&](const Char* start, const Char* stop) {
-		if (stop != start)
-			onLine(TrimLeft(Span(start, static_cast<std::size_t>(stop - start))));
-	};
-	const Char* start = bytes;
-	const Char* const end = bytes + n;
-	while (start != end)
+public:
+	IblLines(const Char* bytes, Int64 n) : next_(bytes), end_(bytes + n) {}
+
+	// The next line that holds anything, without its leading white space; false after the last.
+	Bool Next(Span& line)
 	{
-		const auto* lf = static_cast<const Char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
-		const Char* const stop = lf != nullptr ? lf : end;
-		while (start != stop)
+		while (next_ != end_)
 		{
-			const auto* cr = static_cast<const Char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
-			if (cr == nullptr)
-				break;
-			line(start, cr);
-			start = cr + 1;
+			const Char* const stop = FindLineEnd();
+			if (stop == end_)
+			{
+				next_ = end_;
+				return false;
+			}
+			const Char* const start = next_;
+			next_ = stop + 1;
+			if (stop != start)
+			{
+				line = TrimLeft(Span(start, static_cast<std::size_t>(stop - start)));
+				return true;
+			}
 		}
-		if (lf == nullptr)
-			return;
-		line(start, lf);
-		start = lf + 1;
+		return false;
 	}
-}
+
+	// Passes over the lines before the next line that holds text, which Next gives next; with
+	// no such line, over all that are left. Text holds no line end, so it lies within one line.
+	void SkipToLineWith(std::string_view text)
+	{
+		const std::size_t at = Span(next_, static_cast<std::size_t>(end_ - next_)).find(text);
+		if (at == Span::npos)
+		{
+			next_ = end_;
+			return;
+		}
+		const Char* start = next_ + at;
+		while (start != next_ && start[-1] != '\r' && start[-1] != '\n')
+			--start;
+		next_ = start;
+	}
+
+private:
+	// The first CR or LF at or after next_, end_ when there is none. The LF found is kept, as a
+	// CR LF file asks for it again at the empty line between the two.
+	const Char* FindLineEnd()
+	{
+		if (lf_ == nullptr || lf_ < next_)
+		{
+			const void* found = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
+			lf_ = found != nullptr ? static_cast<const Char*>(found) : end_;
+		}
+		const void* cr = std::memchr(next_, '\r', static_cast<std::size_t>(lf_ - next_));
+		return cr != nullptr ? static_cast<const Char*>(cr) : lf_;
+	}
+
+	const Char* next_;
+	const Char* const end_;
+	const Char* lf_ = nullptr;
+};
 
 // Key and value of a key line, as spans of its bytes.
 struct KeyLine
@@ -304,7 +338,14 @@ void ReadSections(const Char* buffer, Int64 n, std::string_view marker, const Ke
 	Int32 current = 0;
 	String text;
 	KeyLine keyLine;
-	ForEachIblLine(buffer, n, [&](Span line) {
+	IblLines lines(buffer, n);
+	for (Span line;;)
+	{
+		// Outside an entry only the next header line can change anything.
+		if (current < 1 || current > list.GetCount())
+			lines.SkipToLineWith(marker);
+		if (!lines.Next(line))
+			return;
 		const std::size_t at = line.find(marker);
 		if (at != Span::npos)
 		{
@@ -312,13 +353,13 @@ void ReadSections(const Char* buffer, Int64 n, std::string_view marker, const Ke
 			if (!number.empty() && number.back() == ']')
 				number.remove_suffix(1);
 			current = Decode(text, number).ToInt32();
-			return;
+			continue;
 		}
-		if (current < 1 || current > list.GetCount() || !SplitKeyLine(line, keyLine))
-			return;
+		if (!SplitKeyLine(line, keyLine))
+			continue;
 		if (const KeyField<Entry>* row = keys.Find(keyLine.key))
 			StoreValue(*row, Decode(text, keyLine.value), list[current - 1]);
-	});
+	}
 }
 
 // suncolor, the one colour key, is what gives a set its own sun.
@@ -400,17 +441,19 @@ void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, Char* buffer)
 	Int32 lightSections = 0;
 	KeyLine keyLine;
 	String value;
-	ForEachIblLine(buffer, n, [&](Span line) {
+	IblLines lines(buffer, n);
+	for (Span line; lines.Next(line);)
+	{
 		// Every "[Lightsmith" also reads "[Light", so the first is only looked for past the second.
 		const std::size_t light = line.find(kLightMarker);
 		if (light != Span::npos)
 			++(line.find(kLightsmithMarker, light) != Span::npos ? lightsmithSections : lightSections);
 		// The keys of the numbered sections are not in the table and so pass by here.
 		if (!SplitKeyLine(line, keyLine))
-			return;
+			continue;
 		if (const KeyField<Preset>* row = kPresetKeyIndex.Find(keyLine.key))
 			StorePresetField(*row, Decode(value, keyLine.value), *preset);
-	});
+	}
 
 	preset->lightsmithCount = lightsmithSections;
 	if (lightsmithSections > 0)
