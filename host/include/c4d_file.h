@@ -2,6 +2,7 @@
 // BrowseFiles (listing a folder) and GeFExist. The stand-in works on the real file system.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "c4d_core.h"
@@ -14,6 +15,7 @@ public:
 	Filename() = default;
 	Filename(const Char* path) : _path(path) {}  // NOLINT: implicit as in the host
 	Filename(const maxon::String& path) : _path(path) {}  // NOLINT
+	Filename(maxon::String&& path) : _path(std::move(path)) {}  // NOLINT: a joined or listed path is not copied
 
 	Bool IsPopulated() const { return _path.IsPopulated(); }
 	Bool IsEmpty() const { return _path.IsEmpty(); }
