@@ -134,14 +134,16 @@ void EncodeUtf8(std::string& out, Utf32Char c)
 
 std::string Encode(const std::u32string& text, STRINGENCODING encoding)
 {
-	std::string out;
-	out.reserve(text.size());
-	for (Utf32Char c : text)
+	// The leading ASCII run (a whole path, as a rule) is one byte a character in both encodings.
+	const auto ascii = std::find_if(text.begin(), text.end(), [](Utf32Char c) { return c >= 0x80; });
+	std::string out(static_cast<std::size_t>(ascii - text.begin()), '\0');
+	std::transform(text.begin(), ascii, out.begin(), [](Utf32Char c) { return static_cast<char>(c); });
+	for (auto c = ascii; c != text.end(); ++c)
 	{
 		if (encoding == STRINGENCODING::XBIT)
-			out.push_back(static_cast<char>(c <= 0xFF ? c : U'?'));
+			out.push_back(static_cast<char>(*c <= 0xFF ? *c : U'?'));
 		else
-			EncodeUtf8(out, c);
+			EncodeUtf8(out, *c);
 	}
 	return out;
 }
