@@ -166,17 +166,25 @@ Gadget* DialogState::Adopt(Gadget* parent, std::unique_ptr<Gadget> g)
 	Gadget* raw = g.get();
 	raw->parent = parent;
 	parent->children.push_back(std::move(g));
-	// Index the subtree in layout order.
-	std::vector<Gadget*> todo{raw};
-	while (!todo.empty())
-	{
-		Gadget* cur = todo.back();
-		todo.pop_back();
+	const auto enter = [this](Gadget* cur) {
 		cur->dialog = this;
 		if (cur->handle != nullptr)
 			Access::SetGadget(cur->handle.get(), cur);
 		if (cur->id != IDC_STATIC)
 			index[cur->id].push_back(cur);
+	};
+	// A single gadget (a thumbnail, say) needs no walk; a group's subtree is indexed in layout order.
+	if (raw->children.empty())
+	{
+		enter(raw);
+		return raw;
+	}
+	std::vector<Gadget*> todo{raw};
+	while (!todo.empty())
+	{
+		Gadget* cur = todo.back();
+		todo.pop_back();
+		enter(cur);
 		for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it)
 		{
 			(*it)->parent = cur;
