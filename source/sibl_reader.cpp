@@ -260,6 +260,23 @@ void StoreValue(const KeyField<Record>& row, const String& value, Record& record
 	std::visit(Store{value, record}, row.field);
 }
 
+// A value as a pass has it: bytes of the key line, and a String that the pass reuses for the
+// text of a number, colour or shape. A text field takes the bytes directly.
+struct ValueBytes
+{
+	Span bytes;
+	String& scratch;
+};
+
+template <typename Record>
+void StoreValue(const KeyField<Record>& row, ValueBytes value, Record& record)
+{
+	if (String Record::* const* text = std::get_if<String Record::*>(&row.field))
+		Decode(record.**text, value.bytes);
+	else
+		StoreValue(row, Decode(value.scratch, value.bytes), record);
+}
+
 const KeyField<Preset> kPresetKeys[] = {
 	{"icofile", &Preset::icofile},
 	{"previewfile", &Preset::previewfile},
@@ -358,12 +375,13 @@ void ReadSections(const Char* buffer, Int64 n, std::string_view marker, const Ke
 		if (!SplitKeyLine(line, keyLine))
 			continue;
 		if (const KeyField<Entry>* row = keys.Find(keyLine.key))
-			StoreValue(*row, Decode(text, keyLine.value), list[current - 1]);
+			StoreValue(*row, ValueBytes{keyLine.value, text}, list[current - 1]);
 	}
 }
 
 // suncolor, the one colour key, is what gives a set its own sun.
-void StorePresetField(const KeyField<Preset>& row, const String& value, Preset& preset)
+template <typename Value>
+void StorePresetField(const KeyField<Preset>& row, const Value& value, Preset& preset)
 {
 	if (std::holds_alternative<Vector Preset::*>(row.field))
 		preset.hasSun = true;
@@ -452,7 +470,7 @@ void SIBLDialog::ReadIblBytes(Int64 n, Int32 index, Char* buffer)
 		if (!SplitKeyLine(line, keyLine))
 			continue;
 		if (const KeyField<Preset>* row = kPresetKeyIndex.Find(keyLine.key))
-			StorePresetField(*row, Decode(value, keyLine.value), *preset);
+			StorePresetField(*row, ValueBytes{keyLine.value, value}, *preset);
 	}
 
 	preset->lightsmithCount = lightsmithSections;
