@@ -2,6 +2,7 @@
 // BrowseFiles (listing a folder) and GeFExist. The stand-in works on the real file system.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,11 +129,15 @@ public:
 
 private:
 	BaseFile() = default;
-	void* _handle = nullptr;  // FILE*
-	FILEERROR _error = FILEERROR::NONE;
-	// Opened for reading on a regular file: reads go straight to the descriptor, and a short read
-	// is the end of the file (no second call to find it).
+	Bool OpenForReading(const std::string& path);
+	Bool IsOpen() const { return _handle != nullptr || _readFd >= 0; }
+
+	void* _handle = nullptr;  // FILE* of a file opened for writing
+	// A file opened for reading is read straight from its descriptor into the caller's memory.
+	int _readFd = -1;
+	// On a regular file a short read is the end of the file (no second call to find it).
 	Bool _readsRegularFile = false;
+	FILEERROR _error = FILEERROR::NONE;
 };
 
 constexpr Int32 BROWSEFILES_CALCSIZE = 1;

@@ -44,9 +44,9 @@ Int SuffixDot(const maxon::String& path, Int& end)
 	return -1;
 }
 
-// Up to len bytes of an unbuffered regular file. A regular file delivers less than asked only at
-// its end, so a short read ends the loop; an interrupted call is repeated.
-std::size_t ReadRegularFile(int fd, void* data, Int len)
+// Up to len bytes from a descriptor; an interrupted call is repeated. A regular file delivers less
+// than asked only at its end, so there a short read ends the loop.
+std::size_t ReadDescriptor(int fd, void* data, Int len, bool regularFile)
 {
 	std::size_t got = 0;
 	const std::size_t wanted = static_cast<std::size_t>(len);
@@ -59,7 +59,7 @@ std::size_t ReadRegularFile(int fd, void* data, Int len)
 		if (n <= 0)
 			break;
 		got += static_cast<std::size_t>(n);
-		if (static_cast<std::size_t>(n) < asked)
+		if (regularFile && static_cast<std::size_t>(n) < asked)
 			break;
 	}
 	return got;
@@ -192,7 +192,7 @@ BaseFile::~BaseFile()
 Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialog*/, BYTEORDER /*order*/,
 	Int32 /*type*/, Int32 /*creator*/)
 {
-	if (_handle != nullptr)
+	if (IsOpen())
 		Close();
 	_error = FILEERROR::NONE;
 	const std::string path = name.GetSystemPath();
@@ -214,20 +214,7 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 		case FILEOPEN::READ:
 		case FILEOPEN::READ_NOCACHE:
 		case FILEOPEN::SHAREDREAD:
-			// A folder opens for reading on this system: it is refused on the open handle. Reads are
-			// unbuffered, straight into the caller's memory, as the callers read in large blocks.
-			f = std::fopen(path.c_str(), "rb");
-			if (f != nullptr && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)))
-			{
-				std::fclose(f);
-				f = nullptr;
-			}
-			if (f != nullptr)
-			{
-				std::setvbuf(f, nullptr, _IONBF, 0);
-				_readsRegularFile = S_ISREG(st.st_mode);
-			}
-			break;
+			return OpenForReading(path);
 		case FILEOPEN::WRITE:
 		case FILEOPEN::SHAREDWRITE:
 			f = std::fopen(path.c_str(), "wb");
@@ -250,12 +237,39 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 	return true;
 }
 
+// Reads unbuffered from the descriptor: the callers read in large blocks. A folder opens for
+// reading on this system; it is refused on the open descriptor.
+Bool BaseFile::OpenForReading(const std::string& path)
+{
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	struct stat st{};
+	if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)))
+	{
+		::close(fd);
+		_error = FILEERROR::OPEN;
+		return false;
+	}
+	if (fd < 0)
+	{
+		_error = FILEERROR::OPEN;
+		return false;
+	}
+	_readFd = fd;
+	_readsRegularFile = S_ISREG(st.st_mode);
+	return true;
+}
+
 Bool BaseFile::Close()
 {
-	if (_handle == nullptr)
+	bool ok = false;
+	if (_readFd >= 0)
+		ok = ::close(_readFd) == 0;
+	else if (_handle != nullptr)
+		ok = std::fclose(static_cast<FILE*>(_handle)) == 0;
+	else
 		return false;
-	const bool ok = std::fclose(static_cast<FILE*>(_handle)) == 0;
 	_handle = nullptr;
+	_readFd = -1;
 	_readsRegularFile = false;
 	if (!ok)
 		_error = FILEERROR::CLOSE;
@@ -264,15 +278,15 @@ Bool BaseFile::Close()
 
 Int BaseFile::ReadBytes(void* data, Int len, Bool justTry)
 {
-	if (_handle == nullptr)
+	if (!IsOpen())
 	{
 		_error = FILEERROR::HANDLE;
 		return 0;
 	}
 	if (data == nullptr || len <= 0)
 		return 0;
-	const std::size_t got = _readsRegularFile ? ReadRegularFile(::fileno(static_cast<FILE*>(_handle)), data, len)
-											   : std::fread(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle));
+	const std::size_t got = _readFd >= 0 ? ReadDescriptor(_readFd, data, len, _readsRegularFile)
+										 : std::fread(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle));
 	if (static_cast<Int>(got) < len && !justTry)
 		_error = FILEERROR::READ;
 	return static_cast<Int>(got);
@@ -280,14 +294,14 @@ Int BaseFile::ReadBytes(void* data, Int len, Bool justTry)
 
 Bool BaseFile::WriteBytes(const void* data, Int len)
 {
-	if (_handle == nullptr)
+	if (!IsOpen())
 	{
 		_error = FILEERROR::HANDLE;
 		return false;
 	}
 	if (len <= 0)
 		return true;
-	if (data == nullptr || std::fwrite(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle)) != static_cast<std::size_t>(len))
+	if (data == nullptr || _handle == nullptr || std::fwrite(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle)) != static_cast<std::size_t>(len))
 	{
 		_error = FILEERROR::WRITE;
 		return false;
@@ -297,12 +311,15 @@ Bool BaseFile::WriteBytes(const void* data, Int len)
 
 Bool BaseFile::Seek(Int64 pos, FILESEEK mode)
 {
-	if (_handle == nullptr)
+	if (!IsOpen())
 	{
 		_error = FILEERROR::HANDLE;
 		return false;
 	}
-	if (std::fseek(static_cast<FILE*>(_handle), static_cast<long>(pos), mode == FILESEEK::START ? SEEK_SET : SEEK_CUR) != 0)
+	const int whence = mode == FILESEEK::START ? SEEK_SET : SEEK_CUR;
+	const bool failed = _readFd >= 0 ? ::lseek(_readFd, static_cast<off_t>(pos), whence) < 0
+									 : std::fseek(static_cast<FILE*>(_handle), static_cast<long>(pos), whence) != 0;
+	if (failed)
 	{
 		_error = FILEERROR::SEEK;
 		return false;
@@ -312,6 +329,8 @@ Bool BaseFile::Seek(Int64 pos, FILESEEK mode)
 
 Int64 BaseFile::GetPosition()
 {
+	if (_readFd >= 0)
+		return ::lseek(_readFd, 0, SEEK_CUR);
 	if (_handle == nullptr)
 		return 0;
 	return std::ftell(static_cast<FILE*>(_handle));
@@ -319,12 +338,16 @@ Int64 BaseFile::GetPosition()
 
 Int64 BaseFile::GetLength()
 {
-	if (_handle == nullptr)
+	if (!IsOpen())
 		return 0;
-	FILE* f = static_cast<FILE*>(_handle);
-	std::fflush(f);
+	int fd = _readFd;
+	if (fd < 0)
+	{
+		std::fflush(static_cast<FILE*>(_handle));
+		fd = ::fileno(static_cast<FILE*>(_handle));
+	}
 	struct stat st{};
-	if (::fstat(::fileno(f), &st) != 0)
+	if (::fstat(fd, &st) != 0)
 		return 0;
 	return static_cast<Int64>(st.st_size);
 }
