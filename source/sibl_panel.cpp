@@ -72,10 +72,10 @@ void SIBLDialog::FillPresetBrowser(Int32 count, String message)
 	thumbnailSettings.SetInt32(BITMAPBUTTON_BORDER, BORDER_OUT);
 	thumbnailSettings.SetBool(BITMAPBUTTON_BUTTON, true);
 
+	BaseContainer row;  // the list view keeps a copy of each row
 	for (Int32 i = 0; i < count; ++i)
 	{
 		const Preset& preset = PresetLibrary::presets[i];
-		BaseContainer row;
 		row.SetString(LIST_COLUMN_NAME, preset.name);
 		presetListView.SetItem(i, row);
 
