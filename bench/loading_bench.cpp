@@ -6,13 +6,15 @@
 // The load is SIBLDialog::LoadPresets(true) on an open manager: count, records, fill and the
 // browser (rows, thumbnails, status line). The limit is a plain loop over the same folders and
 // files: opendir/readdir of the collection, of each set folder up to its first .ibl entry, and
-// open/read/close of that file. The closing lines give the ratio for each size (fastest of five
-// runs each), the cost per set of both sizes (linear growth keeps it flat) and the host memory
-// held per loaded set.
+// open/read/close of that file. A second plain loop makes the calls that the load's own steps
+// require at the least (three listings of every set, one read, one thumbnail lookup), to show
+// which part of the load is prescribed work. The closing lines give the ratios for each size
+// (fastest of five interleaved runs each, all on one processor), the cost per set of both sizes
+// (linear growth keeps it flat) and the host memory held per loaded set.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <sched.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
