@@ -122,7 +122,14 @@ TEST_F(HostTest, ReadOfShortFileWithJustTry)
 	ASSERT_TRUE(file->Seek(0, FILESEEK::START));
 	EXPECT_EQ(file->ReadBytes(buffer, 100), 15);
 	EXPECT_EQ(file->GetError(), FILEERROR::READ);  // a short read without justTry is an error
+	EXPECT_EQ(file->GetPosition(), 15);
+	ASSERT_TRUE(file->Seek(-4, FILESEEK::RELATIVE_));
+	EXPECT_EQ(file->ReadBytes(buffer, sizeof(buffer), true), 4);
+	EXPECT_EQ(std::string(buffer, 4), "tail");
+	EXPECT_FALSE(file->WriteBytes("x", 1));  // opened for reading
+	EXPECT_EQ(file->GetError(), FILEERROR::WRITE);
 	EXPECT_TRUE(file->Close());
+	EXPECT_FALSE(file->Close());
 }
 
 TEST_F(HostTest, OpenFailsForMissingFilesAndFolders)
