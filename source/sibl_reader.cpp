@@ -3,14 +3,16 @@
 // the Lightsmith and Light lists, and a light named "sun" may become the set's sun.
 //
 // The passes work on the bytes of the read buffer: a line, its key and its value are spans of
-// it, and only key and value are turned into text, into two Strings that serve every line of a
-// pass. Every byte is one character (Latin-1, so files written in Windows or Latin-1 encodings
-// keep their accented names); NUL bytes count as nothing and are dropped from the buffer first.
+// it. Keys are looked up by their bytes; only the value of a known key becomes text, straight in
+// its field or, for a number, colour or shape, in one String that serves every line of a pass.
+// Every byte is one character (Latin-1, so files written in Windows or Latin-1 encodings keep
+// their accented names); NUL bytes count as nothing and are dropped from the buffer first.
 // White space, quotes, "=", ";", "[" and the markers are ASCII, so testing them byte by byte
 // gives what the same tests on the decoded text give.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <variant>
 
@@ -223,7 +225,7 @@ public:
 		return nullptr;
 	}
 
-	// Longer than every name of the tables.
+	// No name of the tables is longer (checked where they are defined).
 	static constexpr std::size_t kLongest = 15;
 
 private:
@@ -277,7 +279,7 @@ void StoreValue(const KeyField<Record>& row, ValueBytes value, Record& record)
 		StoreValue(row, Decode(value.scratch, value.bytes), record);
 }
 
-const KeyField<Preset> kPresetKeys[] = {
+constexpr KeyField<Preset> kPresetKeys[] = {
 	{"icofile", &Preset::icofile},
 	{"previewfile", &Preset::previewfile},
 	{"name", &Preset::name},
@@ -316,7 +318,7 @@ const KeyField<Preset> kPresetKeys[] = {
 	{"sunv", &Preset::sunv},
 };
 
-const KeyField<PresetLight> kLightKeys[] = {
+constexpr KeyField<PresetLight> kLightKeys[] = {
 	{"lightname", &PresetLight::lightname},
 	{"lightcolor", &PresetLight::lightcolor},
 	{"lightmulti", &PresetLight::lightmulti},
@@ -324,7 +326,7 @@ const KeyField<PresetLight> kLightKeys[] = {
 	{"lightv", &PresetLight::lightv},
 };
 
-const KeyField<LightsmithEntry> kLightsmithKeys[] = {
+constexpr KeyField<LightsmithEntry> kLightsmithKeys[] = {
 	{"lsname", &LightsmithEntry::lsname},
 	{"lsfile", &LightsmithEntry::lsfile},
 	{"lsmaskfile", &LightsmithEntry::lsmaskfile},
@@ -340,6 +342,18 @@ const KeyField<LightsmithEntry> kLightsmithKeys[] = {
 	{"lsscale", &LightsmithEntry::lsscale},
 	{"lsshape", Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
 };
+
+template <typename Record, std::size_t N>
+constexpr std::size_t LongestName(const KeyField<Record> (&table)[N])
+{
+	std::size_t longest = 0;
+	for (const KeyField<Record>& row : table)
+		longest = std::max(longest, row.name.size());
+	return longest;
+}
+static_assert(LongestName(kPresetKeys) <= KeyIndex<Preset, std::size(kPresetKeys)>::kLongest);
+static_assert(LongestName(kLightKeys) <= KeyIndex<PresetLight, std::size(kLightKeys)>::kLongest);
+static_assert(LongestName(kLightsmithKeys) <= KeyIndex<LightsmithEntry, std::size(kLightsmithKeys)>::kLongest);
 
 const KeyIndex kPresetKeyIndex(kPresetKeys);
 const KeyIndex kLightKeyIndex(kLightKeys);
