@@ -5,13 +5,6 @@
 
 namespace
 {
-constexpr Utf32Char kQuote = U'"';
-
-Bool IsWhiteSpace(Utf32Char c)
-{
-	return c == U' ' || c == U'\n' || c == U'\t' || c == U'\r';
-}
-
 // Length of the run of characters that pass the test at the start of text.
 template <typename Test>
 Int LeadingRun(const String& text, Test test)
@@ -31,11 +24,6 @@ Int EndBeforeTrailingRun(const String& text, Test test)
 	while (end > 0 && test(text[end - 1]))
 		--end;
 	return end;
-}
-
-Bool IsQuote(Utf32Char c)
-{
-	return c == kQuote;
 }
 }  // namespace
 

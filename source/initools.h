@@ -10,6 +10,11 @@
 class IniLineTools
 {
 public:
+	// The white space and the quote of the cuts below. Both are ASCII, so a cut made on the raw
+	// bytes of a line, as the .ibl reader makes it, gives what the same cut on its text gives.
+	static constexpr Bool IsWhiteSpace(Utf32Char c) { return c == U' ' || c == U'\n' || c == U'\t' || c == U'\r'; }
+	static constexpr Bool IsQuote(Utf32Char c) { return c == U'"'; }
+
 	// Without the leading / trailing / both runs of white space.
 	String TrimLeft(String text) const;
 	String TrimRight(String text) const;

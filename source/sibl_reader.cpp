@@ -16,6 +16,7 @@
 #include <string_view>
 #include <variant>
 
+#include "initools.h"
 #include "sibl.h"
 
 namespace
@@ -28,9 +29,15 @@ const String kSun("sun");
 // A run of bytes of the read buffer.
 using Span = std::string_view;
 
+// A byte is the character of the same number (Latin-1), never a part of one.
 Bool IsWhiteSpace(Char c)
 {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+	return IniLineTools::IsWhiteSpace(static_cast<unsigned char>(c));
+}
+
+Bool IsQuote(Char c)
+{
+	return IniLineTools::IsQuote(static_cast<unsigned char>(c));
 }
 
 Span TrimLeft(Span text)
@@ -50,9 +57,9 @@ Span TrimRight(Span text)
 // Without the leading run and the trailing run of double quotes; inner quotes stay.
 Span StripQuotes(Span text)
 {
-	while (!text.empty() && text.front() == '"')
+	while (!text.empty() && IsQuote(text.front()))
 		text.remove_prefix(1);
-	while (!text.empty() && text.back() == '"')
+	while (!text.empty() && IsQuote(text.back()))
 		text.remove_suffix(1);
 	return text;
 }
