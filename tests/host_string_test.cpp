@@ -82,6 +82,19 @@ TEST(HostString, NumbersToText)
 	EXPECT_EQ(String::FloatToString(5.0, 0), "5"_s);
 }
 
+TEST(HostString, JoiningKeepsTheOperands)
+{
+	const String left("Velkin ");
+	String right("sets");
+	EXPECT_EQ(left + right, "Velkin sets"_s);
+	EXPECT_EQ(left, "Velkin "_s);
+	EXPECT_EQ(right, "sets"_s);
+	EXPECT_EQ(right + right, "setssets"_s);
+	EXPECT_EQ(String() + right + String(), "sets"_s);
+	EXPECT_EQ(left + "of " + right + "!", "Velkin of sets!"_s);
+	EXPECT_EQ(std::move(right) + left, "setsVelkin "_s);
+}
+
 struct FindCase
 {
 	const char* text;

@@ -42,6 +42,14 @@ enum class STRINGENCODING
 	XBIT
 };
 
+class String;
+
+namespace internal
+{
+// The parts one after another, in a text made with room for all of them at once.
+String Joined(std::initializer_list<const String*> parts);
+}  // namespace internal
+
 // The host's text: a sequence of Unicode characters, indexed from 0.
 class String
 {
@@ -119,7 +127,12 @@ public:
 
 	String& operator+=(const String& str);
 	String& operator+=(Utf32Char ch);
-	friend String operator+(String a, const String& b) { a += b; return a; }
+	friend String operator+(const String& a, const String& b) { return internal::Joined({&a, &b}); }
+	friend String operator+(String&& a, const String& b)
+	{
+		a += b;
+		return std::move(a);
+	}
 	friend Bool operator==(const String& a, const String& b) { return a._text == b._text; }
 	friend Bool operator!=(const String& a, const String& b) { return a._text != b._text; }
 	friend Bool operator<(const String& a, const String& b) { return a._text < b._text; }
@@ -136,6 +149,8 @@ public:
 	std::string GetUtf8() const;
 
 private:
+	friend String internal::Joined(std::initializer_list<const String*> parts);
+
 	std::u32string _text;
 };
 

@@ -158,7 +158,7 @@ Filename operator+(const Filename& folder, const Filename& name)
 		return name;
 	if (folder._path[folder._path.GetLength() - 1] == U'/')
 		return Filename(folder._path + name._path);
-	return Filename(folder._path + kSlash + name._path);
+	return Filename(maxon::internal::Joined({&folder._path, &kSlash, &name._path}));
 }
 
 Bool GeFExist(const Filename& name, Bool isDirectory)

@@ -478,6 +478,18 @@ Int32 String::Compare(const String& str) const
 	return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+String internal::Joined(std::initializer_list<const String*> parts)
+{
+	std::size_t length = 0;
+	for (const String* part : parts)
+		length += part->_text.size();
+	String joined;
+	joined._text.reserve(length);
+	for (const String* part : parts)
+		joined._text += part->_text;
+	return joined;
+}
+
 String& String::operator+=(const String& str)
 {
 	_text += str._text;
