@@ -50,6 +50,9 @@ const NumberCase kNumbers[] = {
 	{"-1e400", 0.0, true, -1, true},
 	{"255,128,0", 255.0, true, 255, true},
 	{" 128", 128.0, false, 128, false},
+	// Longer than any usual number: converted all the same.
+	{"0.00000000000000000000000000000000000000000000000000000000000000000000001", 1e-71, false, 0, true},
+	{"000000000000000000000000000000000000000000000000000000000000000000000042", 42.0, false, 42, false},
 };
 
 TEST(HostString, NumberConversionTable)

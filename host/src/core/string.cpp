@@ -68,11 +68,11 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 	Utf32Char* q = first;
 	if (encoding == STRINGENCODING::XBIT)
 	{
-		for (Int i = 0; i < length; ++i)
-		{
-			*q = p[i];
-			q += p[i] != 0;
-		}
+		// Widened in one run; NUL bytes, which add nothing, are rare enough to be taken out after.
+		std::copy(p, p + length, first);
+		q = first + length;
+		if (std::memchr(p, 0, static_cast<std::size_t>(length)) != nullptr)
+			q = std::remove(first, q, U'\0');
 		out.resize(start + static_cast<std::size_t>(q - first));
 		return;
 	}
@@ -165,13 +165,49 @@ Utf32Char UpperChar(Utf32Char c)
 	return c;
 }
 
-// The number text of a conversion: the prefix after leading blanks and tabs, in ASCII, and
+// The number text of a conversion: where the prefix after leading blanks and tabs lies, and
 // whether anything other than blanks and tabs follows it.
 struct NumberText
 {
-	std::string digits;  // sign (without '+'), digits, point, fraction, exponent
+	std::size_t from = 0;  // sign (without '+'), digits, point, fraction, exponent
+	std::size_t end = 0;
 	bool found = false;
 	bool trailing = false;
+};
+
+// The characters of a number (all ASCII) as the bytes that from_chars reads; a number of the
+// usual length stays on the stack.
+class NumberBytes
+{
+public:
+	NumberBytes(const std::u32string& s, const NumberText& number)
+	{
+		const std::size_t length = number.end - number.from;
+		char* out = inline_;
+		if (length > sizeof inline_)
+		{
+			long_.resize(length);
+			out = long_.data();
+		}
+		std::transform(s.data() + number.from, s.data() + number.end, out,
+			[](Utf32Char c) { return static_cast<char>(c); });
+		first_ = out;
+		last_ = out + length;
+	}
+	NumberBytes(const NumberBytes&) = delete;
+	NumberBytes& operator=(const NumberBytes&) = delete;
+
+	template <typename T, typename... Format>
+	bool Convert(T& value, Format... format) const
+	{
+		return std::from_chars(first_, last_, value, format...).ec == std::errc();
+	}
+
+private:
+	char inline_[64];
+	std::string long_;
+	const char* first_ = nullptr;
+	const char* last_ = nullptr;
 };
 
 bool IsDigitAt(const std::u32string& s, std::size_t k)
@@ -226,10 +262,8 @@ NumberText ScanNumber(const std::u32string& s, bool allowFraction)
 			end = SkipDigits(s, k);
 	}
 	// from_chars takes no '+' before the number; one in the exponent it does.
-	const std::size_t from = first < n && s[first] == U'+' ? first + 1 : first;
-	r.digits.resize(end - from);
-	std::transform(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(end),
-		r.digits.begin(), [](Utf32Char c) { return static_cast<char>(c); });
+	r.from = first < n && s[first] == U'+' ? first + 1 : first;
+	r.end = end;
 	r.trailing = SkipBlanks(s, end) < n;
 	return r;
 }
@@ -240,15 +274,10 @@ I ToInteger(const std::u32string& text, Bool* error)
 	const NumberText num = ScanNumber(text, false);
 	I value = 0;
 	bool bad = !num.found || num.trailing;
-	if (num.found)
+	if (num.found && !NumberBytes(text, num).Convert(value))
 	{
-		const char* first = num.digits.data();
-		const auto res = std::from_chars(first, first + num.digits.size(), value);
-		if (res.ec != std::errc())
-		{
-			value = 0;
-			bad = true;
-		}
+		value = 0;
+		bad = true;
 	}
 	if (error != nullptr)
 		*error = bad;
@@ -260,15 +289,10 @@ Float ToFloating(const std::u32string& text, bool& bad)
 	const NumberText num = ScanNumber(text, true);
 	Float value = 0.0;
 	bad = !num.found || num.trailing;
-	if (num.found)
+	if (num.found && !NumberBytes(text, num).Convert(value, std::chars_format::general))
 	{
-		const char* first = num.digits.data();
-		const auto res = std::from_chars(first, first + num.digits.size(), value, std::chars_format::general);
-		if (res.ec != std::errc())
-		{
-			value = 0.0;
-			bad = true;
-		}
+		value = 0.0;
+		bad = true;
 	}
 	return value;
 }
