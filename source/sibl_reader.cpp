@@ -187,27 +187,18 @@ struct KeyField
 	std::variant<String Record::*, Float64 Record::*, Int32 Record::*, Vector Record::*, Shape<Record>> field;
 };
 
-// Whether the key bytes, lower-cased, are name. Lower-casing maps only A-Z into ASCII, so a byte
-// matches a name letter when it is that letter in either case.
-Bool KeyIs(Span key, std::string_view name)
-{
-	if (key.size() != name.size())
-		return false;
-	for (std::size_t i = 0; i < name.size(); ++i)
-	{
-		const Char c = key[i];
-		if ((c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c) != name[i])
-			return false;
-	}
-	return true;
-}
-
 // The rows of a key table by the length of their names, so that a lookup compares a key only
-// with the names of its own length.
+// with the names of its own length. Each name is kept in a zero-padded block, and a key is
+// lower-cased once into a block of its own: a row then matches on one comparison of blocks.
+// Lower-casing maps only A-Z into ASCII, so a byte matches a name letter when it is that letter
+// in either case, and a byte above 127 matches nothing.
 template <typename Record, std::size_t N>
 class KeyIndex
 {
 public:
+	// No name of the tables is longer (checked where they are defined).
+	static constexpr std::size_t kLongest = 15;
+
 	explicit KeyIndex(const KeyField<Record> (&table)[N])
 	{
 		for (const KeyField<Record>& row : table)
@@ -217,26 +208,33 @@ public:
 		std::array<std::size_t, kLongest + 1> next{};
 		std::copy(starts_.begin(), starts_.end() - 1, next.begin());
 		for (const KeyField<Record>& row : table)
-			rows_[next[row.name.size()]++] = &row;
+		{
+			const std::size_t slot = next[row.name.size()]++;
+			rows_[slot] = &row;
+			std::copy(row.name.begin(), row.name.end(), names_[slot].begin());
+		}
 	}
 
 	const KeyField<Record>* Find(Span key) const
 	{
 		if (key.size() > kLongest)
 			return nullptr;
+		Block folded{};
+		std::transform(key.begin(), key.end(), folded.begin(),
+			[](Char c) { return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c; });
 		for (std::size_t i = starts_[key.size()]; i < starts_[key.size() + 1]; ++i)
 		{
-			if (KeyIs(key, rows_[i]->name))
+			if (names_[i] == folded)
 				return rows_[i];
 		}
 		return nullptr;
 	}
 
-	// No name of the tables is longer (checked where they are defined).
-	static constexpr std::size_t kLongest = 15;
-
 private:
+	using Block = std::array<Char, kLongest + 1>;
+
 	std::array<const KeyField<Record>*, N> rows_{};
+	std::array<Block, N> names_{};
 	std::array<std::size_t, kLongest + 2> starts_{};
 };
 
