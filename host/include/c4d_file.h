@@ -165,8 +165,11 @@ public:
 private:
 	BrowseFiles() = default;
 	struct Entry;
+	// The entry at the position; nullptr before the first GetNext and after the last.
+	const Entry* Current() const;
+	std::string PathOf(const Entry& entry) const;
+
 	std::vector<Entry> _entries;  // kept between listings, so that listing many folders reuses it
-	Int _entryCount = 0;
 	Int _position = -1;
 	Filename _directory;
 };

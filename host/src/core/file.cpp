@@ -1,5 +1,5 @@
 // Filename, GeFExist, BaseFile and BrowseFiles on the real file system. Paths are "/"-separated
-// UTF-8 text; files are read and written through stdio.
+// UTF-8 text; files are read from their descriptors and written through stdio.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -243,20 +243,16 @@ Bool BaseFile::OpenForReading(const std::string& path)
 {
 	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	struct stat st{};
-	if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)))
+	if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode))
 	{
+		_readFd = fd;
+		_readsRegularFile = S_ISREG(st.st_mode);
+		return true;
+	}
+	if (fd >= 0)
 		::close(fd);
-		_error = FILEERROR::OPEN;
-		return false;
-	}
-	if (fd < 0)
-	{
-		_error = FILEERROR::OPEN;
-		return false;
-	}
-	_readFd = fd;
-	_readsRegularFile = S_ISREG(st.st_mode);
-	return true;
+	_error = FILEERROR::OPEN;
+	return false;
 }
 
 Bool BaseFile::Close()
@@ -381,7 +377,6 @@ BrowseFiles::~BrowseFiles() = default;
 void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 {
 	_entries.clear();
-	_entryCount = 0;
 	_position = -1;
 	_directory = directory;
 
@@ -413,51 +408,63 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 	}
 	::close(folder);
 	std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-	_entryCount = static_cast<Int>(_entries.size());
 }
 
 Bool BrowseFiles::GetNext()
 {
-	if (_position + 1 >= _entryCount)
+	const Int count = static_cast<Int>(_entries.size());
+	if (_position + 1 >= count)
 	{
-		_position = _entryCount;
+		_position = count;
 		return false;
 	}
 	++_position;
 	return true;
 }
 
+const BrowseFiles::Entry* BrowseFiles::Current() const
+{
+	if (_position < 0 || _position >= static_cast<Int>(_entries.size()))
+		return nullptr;
+	return &_entries[static_cast<std::size_t>(_position)];
+}
+
+std::string BrowseFiles::PathOf(const Entry& entry) const
+{
+	return (std::filesystem::path(_directory.GetSystemPath()) / entry.name).string();
+}
+
 Filename BrowseFiles::GetFilename() const
 {
-	if (_position < 0 || _position >= _entryCount)
+	const Entry* entry = Current();
+	if (entry == nullptr)
 		return Filename();
-	const std::string& name = _entries[_position].name;
-	return Filename(maxon::String(name.data(), static_cast<Int>(name.size())));
+	return Filename(maxon::String(entry->name.data(), static_cast<Int>(entry->name.size())));
 }
 
 Bool BrowseFiles::IsDir() const
 {
-	return _position >= 0 && _position < _entryCount && _entries[_position].isDir;
+	const Entry* entry = Current();
+	return entry != nullptr && entry->isDir;
 }
 
 Bool BrowseFiles::IsHidden() const
 {
-	return _position >= 0 && _position < _entryCount && _entries[_position].name.starts_with('.');
+	const Entry* entry = Current();
+	return entry != nullptr && entry->name.starts_with('.');
 }
 
 Bool BrowseFiles::IsReadOnly() const
 {
-	if (_position < 0 || _position >= _entryCount)
-		return false;
-	const std::string path = (std::filesystem::path(_directory.GetSystemPath()) / _entries[_position].name).string();
-	return ::access(path.c_str(), W_OK) != 0;
+	const Entry* entry = Current();
+	return entry != nullptr && ::access(PathOf(*entry).c_str(), W_OK) != 0;
 }
 
 Int64 BrowseFiles::GetSize() const
 {
-	if (_position < 0 || _position >= _entryCount || _entries[_position].isDir)
+	const Entry* entry = Current();
+	if (entry == nullptr || entry->isDir)
 		return 0;
-	const std::string path = (std::filesystem::path(_directory.GetSystemPath()) / _entries[_position].name).string();
 	struct stat st{};
-	return ::stat(path.c_str(), &st) == 0 ? static_cast<Int64>(st.st_size) : 0;
+	return ::stat(PathOf(*entry).c_str(), &st) == 0 ? static_cast<Int64>(st.st_size) : 0;
 }
