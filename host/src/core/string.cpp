@@ -157,7 +157,6 @@ void ClipRange(Int length, Int& start, Int& count)
 	count = end - start;
 }
 
-
 Utf32Char UpperChar(Utf32Char c)
 {
 	if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
@@ -173,41 +172,6 @@ struct NumberText
 	std::size_t end = 0;
 	bool found = false;
 	bool trailing = false;
-};
-
-// The characters of a number (all ASCII) as the bytes that from_chars reads; a number of the
-// usual length stays on the stack.
-class NumberBytes
-{
-public:
-	NumberBytes(const std::u32string& s, const NumberText& number)
-	{
-		const std::size_t length = number.end - number.from;
-		char* out = inline_;
-		if (length > sizeof inline_)
-		{
-			long_.resize(length);
-			out = long_.data();
-		}
-		std::transform(s.data() + number.from, s.data() + number.end, out,
-			[](Utf32Char c) { return static_cast<char>(c); });
-		first_ = out;
-		last_ = out + length;
-	}
-	NumberBytes(const NumberBytes&) = delete;
-	NumberBytes& operator=(const NumberBytes&) = delete;
-
-	template <typename T, typename... Format>
-	bool Convert(T& value, Format... format) const
-	{
-		return std::from_chars(first_, last_, value, format...).ec == std::errc();
-	}
-
-private:
-	char inline_[64];
-	std::string long_;
-	const char* first_ = nullptr;
-	const char* last_ = nullptr;
 };
 
 bool IsDigitAt(const std::u32string& s, std::size_t k)
@@ -229,7 +193,7 @@ std::size_t SkipBlanks(const std::u32string& s, std::size_t k)
 	return k;
 }
 
-// Finds the extent of the number first and narrows its characters (all ASCII) once.
+// Where the number lies; ConvertNumber reads it.
 NumberText ScanNumber(const std::u32string& s, bool allowFraction)
 {
 	NumberText r;
@@ -268,13 +232,31 @@ NumberText ScanNumber(const std::u32string& s, bool allowFraction)
 	return r;
 }
 
+// The number's characters (all ASCII) narrowed for from_chars; a number of the usual length is
+// narrowed on the stack. False when from_chars takes no value from them (one out of range).
+template <typename T, typename... Format>
+bool ConvertNumber(const std::u32string& s, const NumberText& number, T& value, Format... format)
+{
+	const std::size_t length = number.end - number.from;
+	char onStack[64];
+	std::string onHeap;
+	char* bytes = onStack;
+	if (length > sizeof onStack)
+	{
+		onHeap.resize(length);
+		bytes = onHeap.data();
+	}
+	std::transform(s.data() + number.from, s.data() + number.end, bytes, [](Utf32Char c) { return static_cast<char>(c); });
+	return std::from_chars(bytes, bytes + length, value, format...).ec == std::errc();
+}
+
 template <typename I>
 I ToInteger(const std::u32string& text, Bool* error)
 {
 	const NumberText num = ScanNumber(text, false);
 	I value = 0;
 	bool bad = !num.found || num.trailing;
-	if (num.found && !NumberBytes(text, num).Convert(value))
+	if (num.found && !ConvertNumber(text, num, value))
 	{
 		value = 0;
 		bad = true;
@@ -289,7 +271,7 @@ Float ToFloating(const std::u32string& text, bool& bad)
 	const NumberText num = ScanNumber(text, true);
 	Float value = 0.0;
 	bad = !num.found || num.trailing;
-	if (num.found && !NumberBytes(text, num).Convert(value, std::chars_format::general))
+	if (num.found && !ConvertNumber(text, num, value, std::chars_format::general))
 	{
 		value = 0.0;
 		bad = true;
