@@ -245,15 +245,27 @@ bool OpenManagerOnCollection(SIBLDialog& manager, int size, benchmark::State& st
 // Host memory held per set after the last load, by size.
 std::map<int, double> g_bytesPerSet;
 
-void BM_LoadPresets(benchmark::State& state)
+// Runs body on an open manager whose one collection is the generated one of `size` sets, in a
+// host reset before and after.
+template <typename Body>
+void OnOpenManager(benchmark::State& state, int size, Body&& body)
 {
-	const int size = static_cast<int>(state.range(0));
 	hosttest::ResetHost();
 	{
 		SIBLDialog manager;
-		if (!OpenManagerOnCollection(manager, size, state))
-			return;
+		if (OpenManagerOnCollection(manager, size, state))
+		{
+			body(manager);
+			hosttest::CloseDialog(&manager);
+		}
+	}
+	hosttest::ResetHost();
+}
 
+void BM_LoadPresets(benchmark::State& state)
+{
+	const int size = static_cast<int>(state.range(0));
+	OnOpenManager(state, size, [&](SIBLDialog& manager) {
 		long long before = 0;
 		for (auto _ : state)
 		{
@@ -267,9 +279,7 @@ void BM_LoadPresets(benchmark::State& state)
 			state.SkipWithError("the load did not read every set");
 		g_bytesPerSet[size] = static_cast<double>(hosttest::LiveMemoryBytes() - before) / size;
 		state.counters["sets"] = size;
-		hosttest::CloseDialog(&manager);
-	}
-	hosttest::ResetHost();
+	});
 }
 BENCHMARK(BM_LoadPresets)->Arg(1000)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
@@ -308,11 +318,7 @@ BENCHMARK(BM_FillPresetsFromCollection)->Arg(1000)->Arg(10000)->Unit(benchmark::
 void BM_FillPresetBrowser(benchmark::State& state)
 {
 	const int size = static_cast<int>(state.range(0));
-	hosttest::ResetHost();
-	{
-		SIBLDialog manager;
-		if (!OpenManagerOnCollection(manager, size, state))
-			return;
+	OnOpenManager(state, size, [&](SIBLDialog& manager) {
 		manager.LoadPresets(false);
 		for (auto _ : state)
 		{
@@ -324,9 +330,7 @@ void BM_FillPresetBrowser(benchmark::State& state)
 			manager.FillPresetBrowser(size, " preset(s) loaded"_s);
 		}
 		state.counters["sets"] = size;
-		hosttest::CloseDialog(&manager);
-	}
-	hosttest::ResetHost();
+	});
 }
 BENCHMARK(BM_FillPresetBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
