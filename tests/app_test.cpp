@@ -1,4 +1,5 @@
 // velkin-host run end to end, as a user runs it: read-ibl's JSON, the demo's listing, usage errors.
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -136,6 +137,18 @@ TEST(App, DemoShowsTheManagerOnTheSampleSets)
 			 "   Name:       Desert Noon\n",
 		 })
 		EXPECT_THAT(run.out, testing::HasSubstr(line));
+}
+
+TEST(App, DemoRunsToTheEndOnAFolderWhereTheKeywordMatchesNothing)
+{
+	const testutil::TempDir collection;
+	std::filesystem::copy(testutil::SourceDir() + "/samples/Quiet_Meadow", collection.Path("Quiet_Meadow"));
+	const HostRun run = RunHost({"demo", collection.Path()});
+	ASSERT_EQ(run.status, 0) << run.err;
+	EXPECT_EQ(run.err, "");
+	EXPECT_THAT(run.out, testing::HasSubstr("No presets matching the filter string were found"));
+	EXPECT_THAT(run.out, testing::HasSubstr("the filter stayed off"));
+	EXPECT_THAT(run.out, testing::HasSubstr("The user closes the manager"));
 }
 
 TEST(App, DemoFailsOnAMissingFolder)

@@ -240,11 +240,20 @@ int DemoCommand(const Arguments& args)
 	std::cout << "   Shown set:\n";
 	PrintSet(manager);
 
-	Step(step, "The user clears the filter.");
-	if (!Check(hosttest::Click(manager, CLEAR_FILTER)))
-		return 1;
-	record.PrintNew();
-	PrintBrowser(manager);
+	// On a folder of the user's choice the keyword may match nothing: the filter then stays off
+	// and its clear button disabled, as the user would find it.
+	if (hosttest::Gadget(manager, CLEAR_FILTER).enabled)
+	{
+		Step(step, "The user clears the filter.");
+		if (!Check(hosttest::Click(manager, CLEAR_FILTER)))
+			return 1;
+		record.PrintNew();
+		PrintBrowser(manager);
+	}
+	else
+	{
+		Step(step, "No set matched, so the filter stayed off: \"Clear filter\" is disabled and the user skips it.");
+	}
 
 	Step(step, "The user closes the manager and quits the host.");
 	if (!Check(hosttest::CloseDialog(manager)))
