@@ -63,6 +63,19 @@ void WriteCollections(BaseContainer& prefs, const CollectionArray& collections, 
 	}
 }
 
+// The number of collections to load: the stored count, but no more than the container holds
+// entries. Every collection written takes two, so a larger count comes from a damaged file; the
+// pairs it lacks still load as empty collections, while a wild count cannot make the manager
+// build millions of them.
+Int32 LoadedCount(const BaseContainer& prefs)
+{
+	const Int32 count = prefs.GetInt32(PREFS_COLLECTION_COUNT, 0);
+	Int32 entries = 0;
+	while (entries < count && prefs.GetIndexId(entries) != NOTOK)
+		++entries;
+	return count < entries ? count : entries;
+}
+
 // The number of collections to store: the list's, within what the keys can address.
 Int32 StoredCount(const CollectionArray& collections)
 {
@@ -115,9 +128,7 @@ Bool SIBLDialog::LoadPreferences()
 	}
 	const BaseContainer& prefs = *stored;
 
-	Int32 count = prefs.GetInt32(PREFS_COLLECTION_COUNT, 0);
-	if (count > MAX_STORED_COLLECTIONS)
-		count = MAX_STORED_COLLECTIONS;
+	const Int32 count = LoadedCount(prefs);
 	for (Int32 i = 0; i < count; ++i)
 	{
 		const Int held = collections.GetCount();

@@ -291,6 +291,27 @@ TEST_F(PrefsTest, PreviewSizeAndCurrentCollectionAreClampedOnLoad)
 	}
 }
 
+TEST_F(PrefsTest, AWildCollectionCountLoadsNoMoreCollectionsThanTheContainerHolds)
+{
+	Open();
+	for (const Int32 count : {maxon::LIMIT<Int32>::MAX, 1000000})
+	{
+		BaseContainer prefs;
+		prefs.SetInt32(1207, count);
+		prefs.SetFilename(1250, dir.Name("one"));
+		prefs.SetString(1251, "One"_s);
+		ASSERT_TRUE(SetWorldPluginData(VELKIN_COMMAND_ID, prefs, false));
+
+		EXPECT_TRUE(manager.LoadPreferences());
+
+		// Three entries: the stored collection and two that its count claims without pairs.
+		ASSERT_EQ(manager.collectionCount, 3) << "stored count " << count;
+		EXPECT_EQ(manager.collections[0].name, "One"_s);
+		EXPECT_TRUE(manager.collections[2].name.IsEmpty() && manager.collections[2].folder.IsEmpty());
+		EXPECT_THAT(EntryTexts(Gadget(kCollection)), testing::ElementsAre("0 One", "1 ", "2 "));
+	}
+}
+
 TEST_F(PrefsTest, TwentyFiveCollectionsSurviveSaveMergeLoadAndRestarts)
 {
 	const std::string file = dir.Path("prefs.json");

@@ -135,7 +135,7 @@ public:
 
 	Bool RemoveData(Int32 id);
 	void FlushAll() { _entries.clear(); }
-	// Id and value of the entry at index (0-based); DA_NIL id -1 past the end.
+	// Id and value of the entry at index (0-based); NOTOK and nullptr past the end.
 	Int32 GetIndexId(Int index) const;
 	const GeData* GetIndexData(Int index) const;
 	Int GetEntryCount() const { return static_cast<Int>(_entries.size()); }

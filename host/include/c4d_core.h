@@ -583,6 +583,9 @@ using String = maxon::String;
 using maxon::FormatString;
 using maxon::System;
 
+// The classic API's "no such index or id".
+constexpr Int32 NOTOK = -1;
+
 // A console line to the default logger (all audiences, default write flags), with source file and line.
 #define ApplicationOutput(fmt, ...) \
 	::maxon::WriteToDefaultLogger(::maxon::TARGETAUDIENCE::ALL, ::maxon::WRITEMETA::DEFAULT, ::maxon::FormatString(::maxon::String(fmt), ##__VA_ARGS__), MAXON_SOURCE_LOCATION)

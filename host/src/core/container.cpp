@@ -230,7 +230,7 @@ Bool BaseContainer::RemoveData(Int32 id)
 Int32 BaseContainer::GetIndexId(Int index) const
 {
 	if (index < 0 || index >= GetEntryCount())
-		return -1;
+		return NOTOK;
 	return _entries[static_cast<std::size_t>(index)].first;
 }
 
