@@ -1,0 +1,96 @@
+// Arbitrary bytes as the host's preferences file, read by an open manager. Each input is written
+// to the file that the host reads at its start; the manager then loads its preferences from it,
+// saves them in full and, after a restart of the host with the same file, loads them again. The
+// manager must hold exactly the collections it counts, a current collection within them, a
+// preview size the drop-down offers, and after the restart the same collections as before.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosttest/gui.h"
+#include "hosttest/harness.h"
+#include "sibl.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The manager, open on the layout of the source tree's res/ folder, with nothing stored yet (so
+// that opening it loads no sets).
+struct Workspace
+{
+	Workspace()
+	{
+		folder = fs::temp_directory_path() / ("velkin_prefs_fuzz_" + std::to_string(::getpid()));
+		fs::create_directories(folder);
+		file = (folder / "preferences.json").string();
+		hosttest::SetConsoleEcho(false);
+		hosttest::SetGuiEcho(false);
+		hosttest::SetPluginFolder(fs::path(__FILE__).parent_path().parent_path().string());
+		if (!manager.Open(DLG_TYPE::ASYNC, VELKIN_COMMAND_ID))
+			std::abort();
+	}
+	~Workspace()
+	{
+		hosttest::CloseDialog(&manager);
+		hosttest::ResetHost();
+		std::error_code ignored;
+		fs::remove_all(folder, ignored);
+	}
+
+	bool Write(const std::uint8_t* data, std::size_t size) const
+	{
+		std::FILE* out = std::fopen(file.c_str(), "wb");
+		if (out == nullptr)
+			return false;
+		const bool written = std::fwrite(data, 1, size, out) == size;
+		return std::fclose(out) == 0 && written;
+	}
+
+	fs::path folder;
+	std::string file;
+	SIBLDialog manager;
+};
+
+using CollectionTexts = std::vector<std::pair<std::string, std::string>>;
+
+// Loads the preferences from the file as the host reads it at a start; aborts when the manager's
+// state contradicts itself.
+CollectionTexts LoadFromFile(Workspace& workspace)
+{
+	hosttest::SetPreferencesFile(workspace.file);
+	SIBLDialog& manager = workspace.manager;
+	manager.LoadPreferences();
+
+	const Int32 count = manager.collectionCount;
+	const bool consistent = count == manager.collections.GetCount() && manager.currentCollection < count &&
+		(manager.currentCollection >= 0) == (count > 0) && manager.settings.backgroundPreviewSize >= 7000;
+	if (!consistent)
+		std::abort();
+
+	CollectionTexts texts;
+	for (const Collection& collection : manager.collections)
+		texts.emplace_back(collection.name.GetUtf8(), collection.folder.GetSystemPath());
+	return texts;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+	static Workspace workspace;
+	if (!workspace.Write(data, size))
+		return 0;
+	const CollectionTexts loaded = LoadFromFile(workspace);
+	if (!workspace.manager.SavePreferences())
+		return 0;
+	hosttest::ClearPreferences();
+	if (LoadFromFile(workspace) != loaded)
+		std::abort();
+	return 0;
+}
