@@ -1,6 +1,9 @@
 // The stand-in's bitmaps: real decoding of TIFF, JPEG, PNG and HDR files, the IMAGERESULT of
 // every failure, AutoBitmap from the plug-in's res folder, and allocation faults.
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "c4d.h"
 #include "hosttest/gui.h"
@@ -60,6 +63,11 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	dir.Write("notes.txt", "not a picture at all");
 	dir.Write("broken.tif", std::string("II*\0garbage that is no directory", 32));
 	dir.MakeDir("folder.png");
+	// A pipe would block the reader until something writes to it; a file beyond what the
+	// decoders take would be read whole before being refused (sparse: it takes no disk).
+	ASSERT_EQ(::mkfifo(dir.Path("pipe.jpg").c_str(), 0600), 0);
+	dir.Write("huge.jpg", "\xFF\xD8");
+	std::filesystem::resize_file(dir.Path("huge.jpg"), std::uintmax_t(3) << 30);
 	struct Case
 	{
 		std::string path;
@@ -72,6 +80,8 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("notes.txt"), IMAGERESULT::WRONGTYPE},
 		{dir.Path("broken.tif"), IMAGERESULT::FILESTRUCTURE},
 		{Image("truncated.png"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("pipe.jpg"), IMAGERESULT::FILEERROR},
+		{dir.Path("huge.jpg"), IMAGERESULT::OUTOFMEMORY},
 	};
 	for (const Case& c : cases)
 	{

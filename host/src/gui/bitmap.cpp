@@ -131,6 +131,12 @@ IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::
 	struct stat st;
 	if (sys.empty() || ::stat(sys.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
 		return IMAGERESULT::NOTEXISTING;
+	// Only a regular file is read: a pipe or a device named as a picture could block or never end.
+	if (!S_ISREG(st.st_mode))
+		return IMAGERESULT::FILEERROR;
+	// The decoders take at most this many bytes; a larger file is refused before it is read.
+	if (st.st_size > maxon::LIMIT<Int32>::MAX)
+		return IMAGERESULT::OUTOFMEMORY;
 	std::vector<unsigned char> bytes;
 	if (!ReadWholeFile(sys, &bytes))
 		return IMAGERESULT::FILEERROR;
