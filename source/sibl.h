@@ -521,8 +521,6 @@ public:
 	CollectionArray collections;
 	Int32 currentCollection = -1;
 	Int32 collectionCount = 0;
-	// The last load could not hold every stored collection: the saves keep the stored ones.
-	Bool collectionsIncomplete = false;
 	GeResource dialogResource;
 	SimpleListView presetListView;
 	Filename sibleditFolder;

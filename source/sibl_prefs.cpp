@@ -82,25 +82,6 @@ Int32 StoredCount(const CollectionArray& collections)
 	const Int count = collections.GetCount();
 	return count < MAX_STORED_COLLECTIONS ? static_cast<Int32>(count) : MAX_STORED_COLLECTIONS;
 }
-
-// 1207 and the pairs for a save. A list that lost collections at the load would overwrite the
-// stored ones for good, so then the stored collections are written back as the load reads them.
-void WriteCollectionList(BaseContainer& prefs, const SIBLDialog& manager)
-{
-	const BaseContainer* stored = manager.collectionsIncomplete ? GetWorldPluginData(VELKIN_COMMAND_ID) : nullptr;
-	if (stored == nullptr)
-	{
-		WriteCollections(prefs, manager.collections, StoredCount(manager.collections));
-		return;
-	}
-	const Int32 count = LoadedCount(*stored);
-	prefs.SetInt32(PREFS_COLLECTION_COUNT, count);
-	for (Int32 i = 0; i < count; ++i)
-	{
-		prefs.SetFilename(FolderKey(i), stored->GetFilename(FolderKey(i)));
-		prefs.SetString(NameKey(i), stored->GetString(NameKey(i)));
-	}
-}
 }  // namespace
 
 Bool SIBLDialog::SavePreferences()
@@ -108,7 +89,7 @@ Bool SIBLDialog::SavePreferences()
 	ReadSettingsFromGadgets();
 
 	BaseContainer prefs;
-	WriteCollectionList(prefs, *this);
+	WriteCollections(prefs, collections, StoredCount(collections));
 	prefs.SetFilename(PREFS_SIBLEDIT_FOLDER, sibleditFolder);
 	prefs.SetBool(PREFS_USE_SPHERES, settings.useSpheres);
 	prefs.SetFloat(PREFS_SPHERE_RADIUS, settings.sphereRadius);
@@ -129,7 +110,7 @@ Bool SIBLDialog::SavePreferences()
 Bool SIBLDialog::SaveCollections()
 {
 	BaseContainer prefs;
-	WriteCollectionList(prefs, *this);
+	WriteCollections(prefs, collections, StoredCount(collections));
 	prefs.SetFilename(PREFS_SIBLEDIT_FOLDER, sibleditFolder);
 	return SetWorldPluginData(VELKIN_COMMAND_ID, prefs, true);
 }
@@ -138,7 +119,6 @@ Bool SIBLDialog::LoadPreferences()
 {
 	collections.Reset();
 	collectionCount = 0;
-	collectionsIncomplete = false;
 
 	const BaseContainer* stored = GetWorldPluginData(VELKIN_COMMAND_ID);
 	if (stored == nullptr)
@@ -154,16 +134,11 @@ Bool SIBLDialog::LoadPreferences()
 		const Int held = collections.GetCount();
 		Collection* slot = collections.Grow(1);
 		if (slot == nullptr)
-		{
-			collectionsIncomplete = true;
 			continue;  // dropped: the count stays the number of records held
-		}
 		new (slot) Collection{prefs.GetString(NameKey(i)), prefs.GetFilename(FolderKey(i))};
 		collections.SetCount(held + 1);
 	}
 	collectionCount = static_cast<Int32>(collections.GetCount());
-	if (collectionsIncomplete)
-		ApplicationOutput("Velkin: not every stored collection could be loaded; the stored list is kept as it is.");
 	if (count < 1)
 	{
 		currentCollection = -1;

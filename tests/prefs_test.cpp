@@ -375,30 +375,3 @@ TEST_F(PrefsTest, ARefusedSaveIsReportedAndARefusedMergeIsNot)
 	EXPECT_TRUE(BoxTexts().empty());
 	EXPECT_TRUE(Stored().empty());
 }
-
-TEST_F(PrefsTest, CollectionsTheLoadCouldNotHoldStayStoredThroughEverySave)
-{
-	struct Case
-	{
-		const char* what;
-		bool saveOnClose;
-	};
-	const Case cases[] = {{"merge on closing", false}, {"full save on closing", true}};
-	const std::vector<std::string> stored = {"0 A", "1 B", "2 C"};
-	for (const Case& c : cases)
-	{
-		StoreCollections({{"A", dir.Path("a")}, {"B", dir.Path("b")}, {"C", dir.Path("c")}});
-		Open();
-		hosttest::FailNext(hosttest::FaultKind::Memory);
-		EXPECT_TRUE(manager.LoadPreferences());
-		ASSERT_EQ(manager.collectionCount, 2) << c.what;
-		EXPECT_CONSOLE_LINE("Velkin: not every stored collection could be loaded; the stored list is kept as it is.");
-		ASSERT_EQ(hosttest::SetValueOnly(&manager, kSaveOnClose, c.saveOnClose ? "true" : "false"), "");
-		ASSERT_EQ(hosttest::CloseDialog(&manager), "");
-
-		Open();
-		EXPECT_EQ(EntryTexts(Gadget(kCollection)), stored) << c.what;
-		EXPECT_EQ(manager.collections[0].folder.GetString().GetUtf8(), dir.Path("a")) << c.what;
-		ASSERT_EQ(hosttest::CloseDialog(&manager), "");
-	}
-}
