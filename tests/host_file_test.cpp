@@ -1,5 +1,7 @@
 // Filename path rules, GeFExist, BaseFile reading and writing, BrowseFiles listing order and the
 // fault injection of BaseFile and BrowseFiles allocations.
+#include <sys/stat.h>
+
 #include "testutil.h"
 
 namespace
@@ -147,6 +149,18 @@ TEST_F(HostTest, OpenFailsForMissingFilesAndFolders)
 	BaseFile::Free(file);
 	EXPECT_EQ(file, nullptr);
 	BaseFile::Free(file);  // harmless on nullptr
+}
+
+// A set folder may hold a named pipe under a set's name; opening it must not wait for a writer.
+TEST_F(HostTest, APipeNothingWritesToOpensAndReadsAsEmpty)
+{
+	TempDir dir;
+	ASSERT_EQ(::mkfifo(dir.Path("pipe.ibl").c_str(), 0600), 0);
+	AutoAlloc<BaseFile> file;
+	ASSERT_TRUE(file->Open(dir.Name("pipe.ibl")));
+	char buffer[64];
+	EXPECT_EQ(file->ReadBytes(buffer, sizeof(buffer), true), 0);
+	EXPECT_EQ(file->GetError(), FILEERROR::NONE);
 }
 
 TEST_F(HostTest, WriteThenReadBack)

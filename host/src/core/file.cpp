@@ -238,13 +238,17 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 }
 
 // Reads unbuffered from the descriptor: the callers read in large blocks. A folder opens for
-// reading on this system; it is refused on the open descriptor.
+// reading on this system; it is refused on the open descriptor. A named pipe would block the open
+// until some program writes to it, so the open does not wait; reads wait again as usual, and a
+// pipe that nothing writes to reads as empty.
 Bool BaseFile::OpenForReading(const std::string& path)
 {
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	struct stat st{};
 	if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode))
 	{
+		if (!S_ISREG(st.st_mode))
+			::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 		_readFd = fd;
 		_readsRegularFile = S_ISREG(st.st_mode);
 		return true;
