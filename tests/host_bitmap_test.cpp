@@ -19,6 +19,13 @@ class HostBitmap : public testutil::HostTest
 {
 };
 
+// A Radiance picture 8 pixels wide and 1 high whose scanline is run-length coded; each channel's
+// runs follow the scanline's start.
+std::string RunLengthHdr(const std::string& runs)
+{
+	return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n") + std::string("\x02\x02\x00\x08", 4) + runs;
+}
+
 TEST_F(HostBitmap, DecodesEachFormat)
 {
 	struct Case
@@ -55,6 +62,14 @@ TEST_F(HostBitmap, DecodesEachFormat)
 	hdr->GetPixel(0, 0, &r, &g, &b);
 	EXPECT_GT(r, g);
 	EXPECT_GT(g, b);
+	// Wider ones are stored in runs.
+	testutil::TempDir dir;
+	dir.Write("runs.hdr", RunLengthHdr("\x88\xC8\x88\x28\x88\x0A\x88\x80"));
+	ASSERT_EQ(hdr->Init(Filename(dir.Path("runs.hdr").c_str())), IMAGERESULT::OK);
+	EXPECT_EQ(hdr->GetBw(), 8);
+	hdr->GetPixel(7, 0, &r, &g, &b);
+	EXPECT_GT(r, g);
+	EXPECT_GT(g, b);
 }
 
 TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
@@ -68,6 +83,10 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	ASSERT_EQ(::mkfifo(dir.Path("pipe.jpg").c_str(), 0600), 0);
 	dir.Write("huge.jpg", "\xFF\xD8");
 	std::filesystem::resize_file(dir.Path("huge.jpg"), std::uintmax_t(3) << 30);
+	// Run-length coded scanlines that end early, which the decoder would read for ever: in a run
+	// and in a copy.
+	dir.Write("cut_run.hdr", RunLengthHdr("\x88\xC8\x84"));
+	dir.Write("cut_copy.hdr", RunLengthHdr("\x88\xC8\x03\x28"));
 	struct Case
 	{
 		std::string path;
@@ -82,6 +101,8 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{Image("truncated.png"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("pipe.jpg"), IMAGERESULT::FILEERROR},
 		{dir.Path("huge.jpg"), IMAGERESULT::OUTOFMEMORY},
+		{dir.Path("cut_run.hdr"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("cut_copy.hdr"), IMAGERESULT::FILESTRUCTURE},
 	};
 	for (const Case& c : cases)
 	{

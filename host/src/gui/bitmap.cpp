@@ -95,6 +95,52 @@ bool KnownSignature(const std::vector<unsigned char>& b)
 		starts("#?RADIANCE", 10) || starts("#?RGBE", 6) || starts("\x53\x80\xF6\x34", 4);
 }
 
+// stb_image 2.27 never finishes a run-length coded scanline of a Radiance picture that ends early:
+// past the end it reads zeros, which count as runs of no pixels. The scanlines are walked here as
+// the decoder walks them; false when the decoder would need a count past the end.
+bool HdrScanlinesEnd(const std::vector<unsigned char>& b, int width, int height)
+{
+	if (width < 8 || width >= 32768)
+		return true;  // stored flat: read pixel by pixel, to the end at most
+	// The pixels follow the line with the size, which follows the blank line that ends the header.
+	const char blank[] = "\n\n";
+	auto at = std::search(b.begin(), b.end(), blank, blank + 2);
+	if (at != b.end())
+		at = std::find(at + 2, b.end(), '\n');
+	std::size_t pos = at == b.end() ? b.size() : static_cast<std::size_t>(at - b.begin()) + 1;
+	const auto next = [&b, &pos]() -> int { return pos < b.size() ? b[pos++] : 0; };
+	for (int y = 0; y < height; ++y)
+	{
+		const int c1 = next();
+		const int c2 = next();
+		const int high = next();
+		if (c1 != 2 || c2 != 2 || (high & 0x80) != 0)
+			return true;  // not run-length coded: the rest is read flat
+		if (((high << 8) | next()) != width)
+			return true;  // refused by the decoder
+		for (int channel = 0; channel < 4; ++channel)
+		{
+			for (int x = 0; x < width;)
+			{
+				if (pos >= b.size())
+					return false;
+				int count = b[pos++];
+				if (count > 128)
+				{
+					next();
+					count -= 128;
+				}
+				else
+					pos += static_cast<std::size_t>(count);
+				if (count > width - x)
+					return true;  // refused by the decoder
+				x += count;
+			}
+		}
+	}
+	return true;
+}
+
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
@@ -107,6 +153,8 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 		return IMAGERESULT::FILESTRUCTURE;
 	if (static_cast<Int64>(w) * h > kMaxPixels)
 		return IMAGERESULT::OUTOFMEMORY;
+	if (stbi_is_hdr_from_memory(bytes.data(), len) != 0 && !HdrScanlinesEnd(bytes, w, h))
+		return IMAGERESULT::FILESTRUCTURE;
 	unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 3);
 	if (data == nullptr)
 	{
