@@ -1,5 +1,7 @@
 // The host's String: number conversion of odd text, searching, cutting, case mapping, decoding of
 // byte text and formatting, as the stand-in decides them in c4d_core.h.
+#include <limits>
+
 #include "testutil.h"
 
 namespace
@@ -152,6 +154,8 @@ TEST(HostString, SubStrAndDeleteClipToTheText)
 		{-2, 4, "ab", "cdef"},
 		{1, 0, "", "abcdef"},
 		{1, -5, "", "abcdef"},
+		{2, std::numeric_limits<Int>::max(), "cdef", "ab"},
+		{std::numeric_limits<Int>::max(), std::numeric_limits<Int>::max(), "", "abcdef"},
 	};
 	for (const CutCase& row : rows)
 	{

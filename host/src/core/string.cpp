@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "c4d_core.h"
@@ -148,10 +149,12 @@ std::string Encode(const std::u32string& text, STRINGENCODING encoding)
 	return out;
 }
 
-// Clips [start, start + count) to [0, length]; count -1 means "to the end".
+// Clips [start, start + count) to [0, length]; count -1 means "to the end". An end beyond what Int
+// holds lies beyond the text too.
 void ClipRange(Int length, Int& start, Int& count)
 {
-	Int end = count == -1 ? length : (count < 0 ? start : start + count);
+	const bool pastInt = start > 0 && count > std::numeric_limits<Int>::max() - start;
+	Int end = count == -1 || pastInt ? length : (count < 0 ? start : start + count);
 	start = std::clamp<Int>(start, 0, length);
 	end = std::clamp<Int>(end, start, length);
 	count = end - start;
