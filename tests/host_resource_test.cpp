@@ -147,10 +147,16 @@ TEST_F(HostResource, LayoutErrorsNameFileAndLineAndAddNothing)
 	struct Case
 	{
 		const char* what;
-		const char* res;
+		std::string res;
 		int line;
 		const char* message;
 	};
+	// Far more levels than the stack of a recursive reader holds.
+	std::string deepGroups = "DIALOG DLG_EVERY_GADGET\n{\n\n";
+	for (int i = 0; i < 100000; ++i)
+		deepGroups += "GROUP {";
+	deepGroups.append(100000, '}');
+	deepGroups += "\n}\n";
 	const Case cases[] = {
 		{"unknown keyword", "DIALOG DLG_EVERY_GADGET\n{\n\tGROUP {\n\t\tSPINNER IDC_EDIT { }\n\t}\n}\n", 4, "unknown keyword SPINNER"},
 		{"unknown id", "DIALOG DLG_EVERY_GADGET\n{\n\tBUTTON IDC_NOWHERE { }\n}\n", 3, "unknown id IDC_NOWHERE"},
@@ -167,6 +173,7 @@ TEST_F(HostResource, LayoutErrorsNameFileAndLineAndAddNothing)
 		{"missing semicolon", "DIALOG DLG_EVERY_GADGET\n{\n\tGROUP { SCALE_H }\n}\n", 3, "expected \";\" after SCALE_H, found \"}\""},
 		{"other dialog's name", "DIALOG DLG_OTHER\n{\n}\n", 1, "dialog DLG_OTHER in the file of DLG_EVERY_GADGET"},
 		{"text after the dialog", "DIALOG DLG_EVERY_GADGET\n{\n}\n}\n", 4, "unexpected \"}\" after the dialog"},
+		{"groups nested without end", deepGroups, 4, "elements nested more than 64 deep"},
 	};
 	for (const Case& c : cases)
 	{

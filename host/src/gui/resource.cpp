@@ -832,6 +832,9 @@ private:
 
 	void Element(Gadget* parent, const Token& keyword, Kind kind, Gadget* radio)
 	{
+		// Each level is a call of its own; a file nesting without end would overflow the stack.
+		if (++_depth > kMaxNesting)
+			Fail(_cur.File(), keyword.line, "elements nested more than " + std::to_string(kMaxNesting) + " deep");
 		if (!IsGroupKind(parent->kind) || parent->kind == Kind::DlgGroup)
 			Fail(_cur.File(), keyword.line, keyword.text + " inside " + KindName(parent->kind) + ", which cannot hold elements");
 		if (parent->kind == Kind::Tab && kind != Kind::Group)
@@ -862,14 +865,19 @@ private:
 		}
 		Body(raw, keyword.text.c_str(), kind == Kind::RadioGroup ? raw : radio);
 		_cur.Expect("}");
+		--_depth;
 		if (IsChoiceKind(kind) && !raw->entries.empty())
 			raw->value = GeData(raw->entries.front().first);
 		if (kind == Kind::Tab && !raw->children.empty())
 			raw->value = GeData(raw->children.front()->id);
 	}
 
+	// Far deeper than any dialog nests its groups.
+	static constexpr int kMaxNesting = 64;
+
 	const ResourceData& _data;
 	Cursor _cur;
+	int _depth = 0;
 	std::string _strFile;
 	const std::unordered_map<Int32, maxon::String>& _strings;
 	bool _haveStrings;
