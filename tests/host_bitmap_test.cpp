@@ -87,6 +87,11 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	// and in a copy.
 	dir.Write("cut_run.hdr", RunLengthHdr("\x88\xC8\x84"));
 	dir.Write("cut_copy.hdr", RunLengthHdr("\x88\xC8\x03\x28"));
+	// A Huffman table of 2,040 codes, where 256 is the most there can be: the decoder would write it
+	// past the end of its tables.
+	std::string manyCodes("\xFF\xD8\xFF\xC4\x08\x0B\x00\0\0\0\0\0\0\0\0", 15);
+	manyCodes.append(8, '\xFF').append(2040, '\x01').append("\xFF\xD9");
+	dir.Write("many_codes.jpg", manyCodes);
 	struct Case
 	{
 		std::string path;
@@ -103,6 +108,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("huge.jpg"), IMAGERESULT::OUTOFMEMORY},
 		{dir.Path("cut_run.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("cut_copy.hdr"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("many_codes.jpg"), IMAGERESULT::FILESTRUCTURE},
 	};
 	for (const Case& c : cases)
 	{

@@ -141,10 +141,53 @@ bool HdrScanlinesEnd(const std::vector<unsigned char>& b, int width, int height)
 	return true;
 }
 
+// stb_image 2.27 takes a JPEG Huffman table of more than 256 codes, which cannot be right (there
+// are 256 symbols), and writes it past the end of its own tables. The markers are walked as the
+// decoder walks them, entropy-coded data skipped; false when a table holds more codes.
+bool JpegTablesFit(const std::vector<unsigned char>& b)
+{
+	const auto at = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };
+	for (std::size_t pos = 2; pos + 1 < b.size();)
+	{
+		if (b[pos] != 0xFF || b[pos + 1] == 0xFF)
+		{
+			++pos;  // entropy-coded data or a fill byte
+			continue;
+		}
+		const int marker = b[pos + 1];
+		pos += 2;
+		if (marker == 0xD9)
+			return true;  // end of the image
+		if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+			continue;  // a stuffed byte or a marker without a length
+		const std::size_t length = static_cast<std::size_t>(at(pos) << 8 | at(pos + 1));
+		if (marker == 0xC4)
+		{
+			// The decoder reads table after table while the segment's length lasts.
+			std::size_t table = pos + 2;
+			for (std::size_t left = length > 2 ? length - 2 : 0; left > 0 && table < b.size();)
+			{
+				std::size_t codes = 0;
+				for (std::size_t i = 1; i <= 16; ++i)
+					codes += static_cast<std::size_t>(at(table + i));
+				if (codes > 256)
+					return false;
+				table += 17 + codes;
+				left = left > 17 + codes ? left - 17 - codes : 0;
+			}
+		}
+		pos += length;
+	}
+	return true;
+}
+
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
 		return IMAGERESULT::OUTOFMEMORY;
+	// Before any call into the decoder: reading the size already reads the tables before the frame.
+	if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !JpegTablesFit(bytes))
+		return IMAGERESULT::FILESTRUCTURE;
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
 	if (stbi_info_from_memory(bytes.data(), len, &w, &h, &comp) == 0)
