@@ -92,6 +92,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	std::string manyCodes("\xFF\xD8\xFF\xC4\x08\x0B\x00\0\0\0\0\0\0\0\0", 15);
 	manyCodes.append(8, '\xFF').append(2040, '\x01').append("\xFF\xD9");
 	dir.Write("many_codes.jpg", manyCodes);
+	dir.Write("many_codes_after_fill.jpg", "\xFF\xFF" + manyCodes);
 	struct Case
 	{
 		std::string path;
@@ -109,6 +110,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("cut_run.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("cut_copy.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes.jpg"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("many_codes_after_fill.jpg"), IMAGERESULT::FILESTRUCTURE},
 	};
 	for (const Case& c : cases)
 	{

@@ -143,11 +143,11 @@ bool HdrScanlinesEnd(const std::vector<unsigned char>& b, int width, int height)
 
 // stb_image 2.27 takes a JPEG Huffman table of more than 256 codes, which cannot be right (there
 // are 256 symbols), and writes it past the end of its own tables. The markers are walked as the
-// decoder walks them, entropy-coded data skipped; false when a table holds more codes.
+// decoder walks them, fill bytes and entropy-coded data skipped; false when a table holds more codes.
 bool JpegTablesFit(const std::vector<unsigned char>& b)
 {
 	const auto at = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };
-	for (std::size_t pos = 2; pos + 1 < b.size();)
+	for (std::size_t pos = 0; pos + 1 < b.size();)
 	{
 		if (b[pos] != 0xFF || b[pos + 1] == 0xFF)
 		{
@@ -186,7 +186,10 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
 		return IMAGERESULT::OUTOFMEMORY;
 	// Before any call into the decoder: reading the size already reads the tables before the frame.
-	if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !JpegTablesFit(bytes))
+	// The decoder takes a JPEG's start marker after any number of fill bytes.
+	const auto start = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return c != 0xFF; });
+	const bool jpeg = !bytes.empty() && bytes[0] == 0xFF && start != bytes.end() && *start == 0xD8;
+	if (jpeg && !JpegTablesFit(bytes))
 		return IMAGERESULT::FILESTRUCTURE;
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
