@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include <tiffio.h>
@@ -181,6 +182,32 @@ bool JpegTablesFit(const std::vector<unsigned char>& b)
 	return true;
 }
 
+// stb_image 2.27 reads the numbers of a binary PNM header into an int without a bound (undefined
+// behaviour past its range). The header is read as the decoder reads it; false when one of its
+// three numbers does not fit.
+bool PnmNumbersFit(const std::vector<unsigned char>& b)
+{
+	std::size_t pos = 2;  // after "P5" or "P6"
+	for (int number = 0; number < 3; ++number)
+	{
+		// Before each number: white space, and comments from "#" to the end of their line.
+		for (;;)
+		{
+			while (pos < b.size() && std::isspace(b[pos]) != 0)
+				++pos;
+			if (pos >= b.size() || b[pos] != '#')
+				break;
+			while (pos < b.size() && b[pos] != '\n' && b[pos] != '\r')
+				++pos;
+		}
+		Int64 value = 0;
+		for (; pos < b.size() && b[pos] >= '0' && b[pos] <= '9'; ++pos)
+			if ((value = value * 10 + (b[pos] - '0')) > maxon::LIMIT<Int32>::MAX)
+				return false;
+	}
+	return true;
+}
+
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
@@ -190,6 +217,9 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	const auto start = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return c != 0xFF; });
 	const bool jpeg = !bytes.empty() && bytes[0] == 0xFF && start != bytes.end() && *start == 0xD8;
 	if (jpeg && !JpegTablesFit(bytes))
+		return IMAGERESULT::FILESTRUCTURE;
+	const bool pnm = bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+	if (pnm && !PnmNumbersFit(bytes))
 		return IMAGERESULT::FILESTRUCTURE;
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
