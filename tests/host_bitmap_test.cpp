@@ -93,7 +93,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	manyCodes.append(8, '\xFF').append(2040, '\x01').append("\xFF\xD9");
 	dir.Write("many_codes.jpg", manyCodes);
 	dir.Write("many_codes_after_fill.jpg", "\xFF\xFF" + manyCodes);
-	// A size beyond what the decoder's int holds.
+	// A format the host does not read (this one with a size beyond what the decoder's int holds).
 	dir.Write("wide.ppm", "P6\n# comment\n99999999999 1\n255\n\xFF\x00\x00");
 	struct Case
 	{
@@ -113,7 +113,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("cut_copy.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes.jpg"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes_after_fill.jpg"), IMAGERESULT::FILESTRUCTURE},
-		{dir.Path("wide.ppm"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("wide.ppm"), IMAGERESULT::WRONGTYPE},
 	};
 	for (const Case& c : cases)
 	{

@@ -1,15 +1,18 @@
 // BaseBitmap and AutoBitmap with real decoders: libtiff for TIFF files (recognised by their
-// first bytes), stb_image for everything else it knows.
+// first bytes), stb_image for JPEG, PNG and Radiance HDR, the formats that sets hold. The other
+// formats stb_image knows are left out: each is more of its code to guard for broken files.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include <tiffio.h>
 
 #define STBI_NO_STDIO
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_HDR
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -92,8 +95,7 @@ IMAGERESULT DecodeTiff(const std::string& path, Int32* width, Int32* height, std
 bool KnownSignature(const std::vector<unsigned char>& b)
 {
 	auto starts = [&b](const char* sig, std::size_t n) { return b.size() >= n && std::memcmp(b.data(), sig, n) == 0; };
-	return starts("\x89PNG", 4) || starts("\xFF\xD8", 2) || starts("GIF8", 4) || starts("BM", 2) || starts("8BPS", 4) ||
-		starts("#?RADIANCE", 10) || starts("#?RGBE", 6) || starts("\x53\x80\xF6\x34", 4);
+	return starts("\x89PNG", 4) || starts("\xFF\xD8", 2) || starts("#?RADIANCE", 10) || starts("#?RGBE", 6);
 }
 
 // stb_image 2.27 never finishes a run-length coded scanline of a Radiance picture that ends early:
@@ -182,32 +184,6 @@ bool JpegTablesFit(const std::vector<unsigned char>& b)
 	return true;
 }
 
-// stb_image 2.27 reads the numbers of a binary PNM header into an int without a bound (undefined
-// behaviour past its range). The header is read as the decoder reads it; false when one of its
-// three numbers does not fit.
-bool PnmNumbersFit(const std::vector<unsigned char>& b)
-{
-	std::size_t pos = 2;  // after "P5" or "P6"
-	for (int number = 0; number < 3; ++number)
-	{
-		// Before each number: white space, and comments from "#" to the end of their line.
-		for (;;)
-		{
-			while (pos < b.size() && std::isspace(b[pos]) != 0)
-				++pos;
-			if (pos >= b.size() || b[pos] != '#')
-				break;
-			while (pos < b.size() && b[pos] != '\n' && b[pos] != '\r')
-				++pos;
-		}
-		Int64 value = 0;
-		for (; pos < b.size() && b[pos] >= '0' && b[pos] <= '9'; ++pos)
-			if ((value = value * 10 + (b[pos] - '0')) > maxon::LIMIT<Int32>::MAX)
-				return false;
-	}
-	return true;
-}
-
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
@@ -217,9 +193,6 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	const auto start = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return c != 0xFF; });
 	const bool jpeg = !bytes.empty() && bytes[0] == 0xFF && start != bytes.end() && *start == 0xD8;
 	if (jpeg && !JpegTablesFit(bytes))
-		return IMAGERESULT::FILESTRUCTURE;
-	const bool pnm = bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
-	if (pnm && !PnmNumbersFit(bytes))
 		return IMAGERESULT::FILESTRUCTURE;
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
