@@ -83,10 +83,19 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	ASSERT_EQ(::mkfifo(dir.Path("pipe.jpg").c_str(), 0600), 0);
 	dir.Write("huge.jpg", "\xFF\xD8");
 	std::filesystem::resize_file(dir.Path("huge.jpg"), std::uintmax_t(3) << 30);
+	// A sound JPEG made to claim a picture of 8,193 x 4,096: refused before it is decoded.
+	std::string bomb = testutil::ReadFile(Image("red_4x3.jpg"));
+	const std::size_t frame = bomb.find("\xFF\xC0");
+	ASSERT_NE(frame, std::string::npos);
+	bomb.replace(frame + 5, 4, std::string("\x10\x00\x20\x01", 4));  // height, width
+	dir.Write("bomb.jpg", bomb);
 	// Run-length coded scanlines that end early, which the decoder would read for ever: in a run
 	// and in a copy.
 	dir.Write("cut_run.hdr", RunLengthHdr("\x88\xC8\x84"));
 	dir.Write("cut_copy.hdr", RunLengthHdr("\x88\xC8\x03\x28"));
+	// The same after a header whose blank line holds NUL bytes, which the decoder takes as empty.
+	dir.Write("cut_after_nul_line.hdr",
+		std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\0\0\0\x01\n-Y 2 +X 8\n\x02\x02\x00\x08\x88\xC8\x88\x80", 57));
 	// A Huffman table of 2,040 codes, where 256 is the most there can be: the decoder would write it
 	// past the end of its tables.
 	std::string manyCodes("\xFF\xD8\xFF\xC4\x08\x0B\x00\0\0\0\0\0\0\0\0", 15);
@@ -109,8 +118,10 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{Image("truncated.png"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("pipe.jpg"), IMAGERESULT::FILEERROR},
 		{dir.Path("huge.jpg"), IMAGERESULT::OUTOFMEMORY},
+		{dir.Path("bomb.jpg"), IMAGERESULT::OUTOFMEMORY},
 		{dir.Path("cut_run.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("cut_copy.hdr"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("cut_after_nul_line.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes.jpg"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes_after_fill.jpg"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("wide.ppm"), IMAGERESULT::WRONGTYPE},

@@ -22,8 +22,10 @@ using namespace hostgui;
 
 namespace
 {
-// More pixels than this are taken as memory the host cannot have.
-constexpr Int64 kMaxPixels = Int64(1) << 28;
+// More pixels than this are taken as memory the host cannot have: an 8k x 4k background is the
+// largest picture a set holds. A few hundred bytes of a file can claim far more, and decoding what
+// they claim would take seconds and gigabytes for a thumbnail.
+constexpr Int64 kMaxPixels = Int64(8192) * 4096;
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes)
 {
@@ -98,51 +100,12 @@ bool KnownSignature(const std::vector<unsigned char>& b)
 	return starts("\x89PNG", 4) || starts("\xFF\xD8", 2) || starts("#?RADIANCE", 10) || starts("#?RGBE", 6);
 }
 
-// stb_image 2.27 never finishes a run-length coded scanline of a Radiance picture that ends early:
-// past the end it reads zeros, which count as runs of no pixels. The scanlines are walked here as
-// the decoder walks them; false when the decoder would need a count past the end.
-bool HdrScanlinesEnd(const std::vector<unsigned char>& b, int width, int height)
-{
-	if (width < 8 || width >= 32768)
-		return true;  // stored flat: read pixel by pixel, to the end at most
-	// The pixels follow the line with the size, which follows the blank line that ends the header.
-	const char blank[] = "\n\n";
-	auto at = std::search(b.begin(), b.end(), blank, blank + 2);
-	if (at != b.end())
-		at = std::find(at + 2, b.end(), '\n');
-	std::size_t pos = at == b.end() ? b.size() : static_cast<std::size_t>(at - b.begin()) + 1;
-	const auto next = [&b, &pos]() -> int { return pos < b.size() ? b[pos++] : 0; };
-	for (int y = 0; y < height; ++y)
-	{
-		const int c1 = next();
-		const int c2 = next();
-		const int high = next();
-		if (c1 != 2 || c2 != 2 || (high & 0x80) != 0)
-			return true;  // not run-length coded: the rest is read flat
-		if (((high << 8) | next()) != width)
-			return true;  // refused by the decoder
-		for (int channel = 0; channel < 4; ++channel)
-		{
-			for (int x = 0; x < width;)
-			{
-				if (pos >= b.size())
-					return false;
-				int count = b[pos++];
-				if (count > 128)
-				{
-					next();
-					count -= 128;
-				}
-				else
-					pos += static_cast<std::size_t>(count);
-				if (count > width - x)
-					return true;  // refused by the decoder
-				x += count;
-			}
-		}
-	}
-	return true;
-}
+// stb_image 2.27 reads zeros past the end of a picture, and a count of zero never ends a run-length
+// coded scanline of a Radiance picture. Runs longer than any scanline's rest follow its bytes
+// instead: a picture that ends early then fails within them, whatever point of it was cut. A channel
+// of the widest run-length coded scanline takes 2 x 258 of them, four channels and a cut-off dump
+// fewer than this.
+constexpr std::size_t kHdrEndPadding = 4096;
 
 // stb_image 2.27 takes a JPEG Huffman table of more than 256 codes, which cannot be right (there
 // are 256 symbols), and writes it past the end of its own tables. The markers are walked as the
@@ -186,7 +149,7 @@ bool JpegTablesFit(const std::vector<unsigned char>& b)
 
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
-	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX))
+	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX) - kHdrEndPadding)
 		return IMAGERESULT::OUTOFMEMORY;
 	// Before any call into the decoder: reading the size already reads the tables before the frame.
 	// The decoder takes a JPEG's start marker after any number of fill bytes.
@@ -202,9 +165,15 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 		return IMAGERESULT::FILESTRUCTURE;
 	if (static_cast<Int64>(w) * h > kMaxPixels)
 		return IMAGERESULT::OUTOFMEMORY;
-	if (stbi_is_hdr_from_memory(bytes.data(), len) != 0 && !HdrScanlinesEnd(bytes, w, h))
-		return IMAGERESULT::FILESTRUCTURE;
-	unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 3);
+	std::vector<unsigned char> padded;
+	if (stbi_is_hdr_from_memory(bytes.data(), len) != 0)
+	{
+		padded.reserve(bytes.size() + kHdrEndPadding);
+		padded.assign(bytes.begin(), bytes.end());
+		padded.insert(padded.end(), kHdrEndPadding, 0xFF);
+	}
+	const std::vector<unsigned char>& decoded = padded.empty() ? bytes : padded;
+	unsigned char* data = stbi_load_from_memory(decoded.data(), static_cast<int>(decoded.size()), &w, &h, &comp, 3);
 	if (data == nullptr)
 	{
 		const char* reason = stbi_failure_reason();
