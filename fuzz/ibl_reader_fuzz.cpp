@@ -2,42 +2,18 @@
 // then reads as it reads a set's .ibl file: into a fresh record with the sun promotion on, and
 // once more into the same record with it off, as a reload does. The record must hold exactly the
 // entries its counts claim.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "sibl.h"
 
 namespace
 {
 struct Workspace
 {
-	Workspace()
-	{
-		folder = std::filesystem::temp_directory_path() / ("velkin_ibl_fuzz_" + std::to_string(::getpid()));
-		std::filesystem::create_directories(folder);
-	}
-	~Workspace()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(folder, ignored);
-	}
-
-	bool Write(const std::uint8_t* data, std::size_t size) const
-	{
-		std::FILE* file = std::fopen((folder / "input.ibl").c_str(), "wb");
-		if (file == nullptr)
-			return false;
-		const bool written = std::fwrite(data, 1, size, file) == size;
-		return std::fclose(file) == 0 && written;
-	}
-
-	std::filesystem::path folder;
+	fuzzing::InputFile input{"velkin_ibl_fuzz_", "input.ibl"};
 	std::vector<Char> buffer = std::vector<Char>(IBL_READ_LIMIT);
 	SIBLDialog dialog;
 };
@@ -55,7 +31,7 @@ void CheckRecord(const Preset& preset, Int64 read, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
 	static Workspace workspace;
-	if (!workspace.Write(data, size))
+	if (!workspace.input.Write(data, size))
 		return 0;
 	PresetArray& presets = PresetLibrary::presets;
 	Preset* slot = presets.Grow(1, true);
@@ -65,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	presets.SetCount(1);
 
 	SIBLDialog& dialog = workspace.dialog;
-	const Filename folder(String(workspace.folder.c_str()));
+	const Filename folder(String(workspace.input.Folder().c_str()));
 	for (const bool takeSunFromLights : {true, false})
 	{
 		dialog.settings.takeSunFromLights = takeSunFromLights;

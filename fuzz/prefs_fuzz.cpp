@@ -3,10 +3,7 @@
 // saves them in full and, after a restart of the host with the same file, loads them again. The
 // manager must hold exactly the collections it counts, a current collection within them, a
 // preview size the drop-down offers, and after the restart the same collections as before.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +12,7 @@
 
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
+#include "input_file.h"
 #include "sibl.h"
 
 namespace
@@ -27,9 +25,6 @@ struct Workspace
 {
 	Workspace()
 	{
-		folder = fs::temp_directory_path() / ("velkin_prefs_fuzz_" + std::to_string(::getpid()));
-		fs::create_directories(folder);
-		file = (folder / "preferences.json").string();
 		hosttest::SetConsoleEcho(false);
 		hosttest::SetGuiEcho(false);
 		hosttest::SetPluginFolder(fs::path(__FILE__).parent_path().parent_path().string());
@@ -40,21 +35,9 @@ struct Workspace
 	{
 		hosttest::CloseDialog(&manager);
 		hosttest::ResetHost();
-		std::error_code ignored;
-		fs::remove_all(folder, ignored);
 	}
 
-	bool Write(const std::uint8_t* data, std::size_t size) const
-	{
-		std::FILE* out = std::fopen(file.c_str(), "wb");
-		if (out == nullptr)
-			return false;
-		const bool written = std::fwrite(data, 1, size, out) == size;
-		return std::fclose(out) == 0 && written;
-	}
-
-	fs::path folder;
-	std::string file;
+	fuzzing::InputFile file{"velkin_prefs_fuzz_", "preferences.json"};
 	SIBLDialog manager;
 };
 
@@ -64,7 +47,7 @@ using CollectionTexts = std::vector<std::pair<std::string, std::string>>;
 // state contradicts itself.
 CollectionTexts LoadFromFile(Workspace& workspace)
 {
-	hosttest::SetPreferencesFile(workspace.file);
+	hosttest::SetPreferencesFile(workspace.file.Path());
 	SIBLDialog& manager = workspace.manager;
 	manager.LoadPreferences();
 
@@ -84,7 +67,7 @@ CollectionTexts LoadFromFile(Workspace& workspace)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
 	static Workspace workspace;
-	if (!workspace.Write(data, size))
+	if (!workspace.file.Write(data, size))
 		return 0;
 	const CollectionTexts loaded = LoadFromFile(workspace);
 	if (!workspace.manager.SavePreferences())
