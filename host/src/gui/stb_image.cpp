@@ -1,8 +1,8 @@
 // stb_image's decoders, built apart from the rest of the stand-in. On the numbers of a broken
-// picture its code overflows integers, shifts negative values and copies zero bytes from nowhere;
-// such a picture decodes to wrong pixels or fails, never to wrong memory. This file is built with
-// wrapping signed arithmetic and without the undefined-behaviour sanitizer, whose findings here
-// are of that kind; its memory accesses stay checked by the address sanitizer like everything else.
+// picture its code overflows integers, shifts negative values and copies zero bytes from a null
+// pointer; such a picture decodes to wrong pixels or fails, never to wrong memory. This file is
+// built with wrapping signed arithmetic and without the sanitizer's checks of those three kinds;
+// every other check, of memory and of array bounds, stays on as everywhere else.
 #define STBI_NO_STDIO
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_PNG
