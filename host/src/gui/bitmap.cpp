@@ -23,6 +23,16 @@ namespace
 // they claim would take seconds and gigabytes for a thumbnail.
 constexpr Int64 kMaxPixels = Int64(8192) * 4096;
 
+// stb_image 2.27 reads zeros past the end of a picture, and a count of zero never ends a run-length
+// coded scanline of a Radiance picture. Runs longer than any scanline's rest follow its bytes
+// instead: a picture that ends early then fails within them, whatever point of it was cut. A channel
+// of the widest run-length coded scanline takes 2 x 258 of them, four channels and a cut-off dump
+// fewer than this.
+constexpr std::size_t kHdrEndPadding = 4096;
+
+// The decoders take the bytes of a picture, with the padding above, in an int.
+constexpr std::size_t kMaxFileBytes = static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX) - kHdrEndPadding;
+
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes)
 {
 	std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -96,13 +106,6 @@ bool KnownSignature(const std::vector<unsigned char>& b)
 	return starts("\x89PNG", 4) || starts("\xFF\xD8", 2) || starts("#?RADIANCE", 10) || starts("#?RGBE", 6);
 }
 
-// stb_image 2.27 reads zeros past the end of a picture, and a count of zero never ends a run-length
-// coded scanline of a Radiance picture. Runs longer than any scanline's rest follow its bytes
-// instead: a picture that ends early then fails within them, whatever point of it was cut. A channel
-// of the widest run-length coded scanline takes 2 x 258 of them, four channels and a cut-off dump
-// fewer than this.
-constexpr std::size_t kHdrEndPadding = 4096;
-
 // stb_image 2.27 takes a JPEG Huffman table of more than 256 codes, which cannot be right (there
 // are 256 symbols), and writes it past the end of its own tables. The markers are walked as the
 // decoder walks them, fill bytes and entropy-coded data skipped; false when a table holds more codes.
@@ -145,7 +148,7 @@ bool JpegTablesFit(const std::vector<unsigned char>& b)
 
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
-	if (bytes.size() > static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX) - kHdrEndPadding)
+	if (bytes.size() > kMaxFileBytes)
 		return IMAGERESULT::OUTOFMEMORY;
 	// Before any call into the decoder: reading the size already reads the tables before the frame.
 	// The decoder takes a JPEG's start marker after any number of fill bytes.
@@ -164,8 +167,7 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	std::vector<unsigned char> padded;
 	if (stbi_is_hdr_from_memory(bytes.data(), len) != 0)
 	{
-		padded.reserve(bytes.size() + kHdrEndPadding);
-		padded.assign(bytes.begin(), bytes.end());
+		padded = bytes;
 		padded.insert(padded.end(), kHdrEndPadding, 0xFF);
 	}
 	const std::vector<unsigned char>& decoded = padded.empty() ? bytes : padded;
@@ -196,8 +198,8 @@ IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::
 	// Only a regular file is read: a pipe or a device named as a picture could block or never end.
 	if (!S_ISREG(st.st_mode))
 		return IMAGERESULT::FILEERROR;
-	// The decoders take at most this many bytes; a larger file is refused before it is read.
-	if (st.st_size > maxon::LIMIT<Int32>::MAX)
+	// A larger file than the decoders take is refused before it is read.
+	if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes)
 		return IMAGERESULT::OUTOFMEMORY;
 	std::vector<unsigned char> bytes;
 	if (!ReadWholeFile(sys, &bytes))
