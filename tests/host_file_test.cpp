@@ -1,6 +1,12 @@
-// Filename path rules, GeFExist, BaseFile reading and writing, BrowseFiles listing order and the
+// Filename path rules, GeFExist, BaseFile reading and writing, BrowseFiles listing orders and the
 // fault injection of BaseFile and BrowseFiles allocations.
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "testutil.h"
 
@@ -205,6 +211,66 @@ TEST_F(HostTest, BrowseFilesListsInByteOrderOfNames)
 	EXPECT_EQ(dirs, (std::vector<bool>{false, false, true, false, false, true, true}));
 	EXPECT_FALSE(browser->GetNext());
 	EXPECT_TRUE(browser->GetFilename().IsEmpty());
+}
+
+// Names and kinds of a whole listing, in the order given.
+std::vector<std::pair<std::string, bool>> ListAll(BrowseFiles& browser, const Filename& folder)
+{
+	std::vector<std::pair<std::string, bool>> entries;
+	browser.Init(folder, 0);
+	while (browser.GetNext())
+		entries.emplace_back(browser.GetFilename().GetSystemPath(), browser.IsDir());
+	return entries;
+}
+
+int OpenDescriptors()
+{
+	std::error_code ec;
+	int count = 0;
+	for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+		++count;
+	return count;
+}
+
+// The file system's order is read as the listing goes, a block of the folder at a time: a folder
+// larger than a block lists every entry once, and a listing left early keeps no folder open.
+TEST_F(HostTest, BrowseFilesInTheFileSystemsOrderListsEveryEntryOnce)
+{
+	TempDir dir;
+	for (int i = 0; i < 1500; ++i)
+	{
+		const std::string name = "set folder with a long name number " + std::to_string(i);
+		if (i % 3 == 0)
+			dir.MakeDir(name);
+		else
+			dir.Write(name, "");
+	}
+	AutoAlloc<BrowseFiles> browser;
+	ASSERT_NE(browser, nullptr);
+	const auto byName = ListAll(*browser, dir.Name());
+	ASSERT_EQ(byName.size(), 1500u);
+
+	hosttest::SetListingOrder(hosttest::ListingOrder::FileSystem);
+	auto inFileSystemOrder = ListAll(*browser, dir.Name());
+	EXPECT_FALSE(browser->GetNext());
+	std::sort(inFileSystemOrder.begin(), inFileSystemOrder.end());
+	EXPECT_EQ(inFileSystemOrder, byName);
+
+	const int descriptors = OpenDescriptors();
+	for (int i = 0; i < 3; ++i)
+	{
+		browser->Init(dir.Name(), 0);
+		ASSERT_TRUE(browser->GetNext());
+	}
+	AutoAlloc<BrowseFiles> other;
+	other->Init(dir.Name(), 0);
+	ASSERT_TRUE(other->GetNext());
+	BrowseFiles* left = other.Release();
+	BrowseFiles::Free(left);
+	EXPECT_EQ(OpenDescriptors(), descriptors + 1);  // the one listing still going
+	browser->Init(dir.Name("missing"), 0);
+	EXPECT_FALSE(browser->GetNext());
+	EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 TEST_F(HostTest, BrowseFilesOfMissingFolderOrFileHasNoEntries)

@@ -1,6 +1,7 @@
 // Set loading: which sub-folders are sets, the order of the records from one collection or all,
 // the browser after a load, the records' block, a set read again, and what a missing folder, a
 // missing file or missing memory leave behind. Also 10,000 sets through load, filter and clear.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +95,41 @@ TEST_F(LoadingTest, AllCollectionsLoadInListOrderEachFromItsOwnIndex)
 	EXPECT_EQ(ShownName(), "A1");
 	EXPECT_FALSE(Gadget(kCollection).enabled);
 	EXPECT_FALSE(Gadget(kPrefsCollection).enabled);
+}
+
+// A host that lists folders in the file system's own order, read as the listing goes (large
+// folders in several reads), loads the same sets, each collection's from its own index.
+TEST_F(LoadingTest, AListingInTheFileSystemsOrderLoadsTheSameSets)
+{
+	std::vector<std::string> first;
+	for (int i = 0; i < 700; ++i)
+	{
+		first.push_back("A set with a name long enough to fill blocks " + std::to_string(i));
+		WriteSet(dir, "first", first.back(), "");
+		dir.Write("first/" + first.back() + "/thumb.jpg", "");
+	}
+	const std::vector<std::string> second{"B1", "B2", "B3"};
+	for (const std::string& set : second)
+		WriteSet(dir, "second", set, "");
+	std::sort(first.begin(), first.end());
+	Open();
+	AddCollection("First", dir.Path("first"));
+	AddCollection("Second", dir.Path("second"));
+	ASSERT_EQ(Set(kAllCollections, "true"), "");
+	std::vector<std::string> byName = first;
+	byName.insert(byName.end(), second.begin(), second.end());
+	ASSERT_EQ(Shown(), byName);
+
+	hosttest::SetListingOrder(hosttest::ListingOrder::FileSystem);
+	ASSERT_EQ(Click(kReloadCollection), "");
+
+	std::vector<std::string> shown = Shown();
+	ASSERT_EQ(shown.size(), byName.size());
+	EXPECT_EQ(Rows(), shown);
+	EXPECT_EQ(Status(), "703 preset(s) loaded");
+	std::sort(shown.begin(), shown.begin() + 700);
+	std::sort(shown.begin() + 700, shown.end());
+	EXPECT_EQ(shown, byName);
 }
 
 TEST_F(LoadingTest, AFolderNamedLikeASetFileIsASetWithoutName)

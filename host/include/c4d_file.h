@@ -144,7 +144,8 @@ constexpr Int32 BROWSEFILES_CALCSIZE = 1;
 constexpr Int32 BROWSEFILES_SUPPRESSCACHING = 2;
 
 // Lists the entries of one folder ("." and ".." left out). The stand-in returns the entries
-// in the byte order of their names, so that a listing is the same on every machine.
+// in the byte order of their names, so that a listing is the same on every machine; the harness
+// can make it list in the file system's own order instead (hosttest::SetListingOrder).
 class BrowseFiles
 {
 public:
@@ -168,10 +169,13 @@ private:
 	// The entry at the position; nullptr before the first GetNext and after the last.
 	const Entry* Current() const;
 	std::string PathOf(const Entry& entry) const;
+	bool ReadBlock();
+	void CloseFolder();
 
 	std::vector<Entry> _entries;  // kept between listings, so that listing many folders reuses it
 	Int _position = -1;
 	Filename _directory;
+	int _folder = -1;  // open while entries remain to be read
 };
 
 // Scoped allocation as in the host: test against nullptr after construction.

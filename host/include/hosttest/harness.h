@@ -78,6 +78,19 @@ void ClearPreferences();
 // JSON text of every stored container (the file's shape, on one line).
 std::string PreferencesJson();
 
+// ---- folder listings -----------------------------------------------------------------------
+
+// The order in which BrowseFiles returns the entries of a folder.
+enum class ListingOrder
+{
+	ByName,      // the byte order of the names, the same on every machine (the default)
+	FileSystem,  // the file system's own order, read as the listing goes on, as the host's
+	             // platform listing does; the order differs between machines and file systems
+};
+// Applies to the listings that start afterwards; ResetHost sets ByName again.
+void SetListingOrder(ListingOrder order);
+ListingOrder GetListingOrder();
+
 // ---- text ----------------------------------------------------------------------------------
 
 inline std::string Utf8(const maxon::String& s) { return s.GetUtf8(); }

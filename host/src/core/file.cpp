@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -354,6 +355,30 @@ Int64 BaseFile::GetLength()
 
 // ---- BrowseFiles -------------------------------------------------------------------------------
 
+namespace hosttest
+{
+namespace
+{
+std::atomic<ListingOrder> g_listingOrder{ListingOrder::ByName};
+
+void ResetListingOrder()
+{
+	g_listingOrder = ListingOrder::ByName;
+}
+}  // namespace
+
+void SetListingOrder(ListingOrder order)
+{
+	AddResetStep(&ResetListingOrder);
+	g_listingOrder = order;
+}
+
+ListingOrder GetListingOrder()
+{
+	return g_listingOrder;
+}
+}  // namespace hosttest
+
 struct BrowseFiles::Entry
 {
 	std::string name;  // bytes as the file system gives them
@@ -373,49 +398,83 @@ void BrowseFiles::Free(BrowseFiles*& browser)
 	browser = nullptr;
 }
 
-BrowseFiles::~BrowseFiles() = default;
+BrowseFiles::~BrowseFiles()
+{
+	CloseFolder();
+}
 
-// The listing takes what the directory read gives (names and kinds), as the host's listing does;
-// sizes and write access are looked up only when asked for. The folder is read with the
-// directory-read call itself, which spares the status call that opendir makes on every folder.
+// A listing by name reads the whole folder in Init and sorts it. A listing in the file system's
+// order reads the folder block by block as GetNext goes on, as the host's platform listing does:
+// a caller that stops early (at a set's first .ibl entry) never reads the rest, nor the folder's end.
 void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 {
+	CloseFolder();
 	_entries.clear();
 	_position = -1;
 	_directory = directory;
 
 	if (directory.IsEmpty())
 		return;
-	const int folder = ::open(directory.GetSystemPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (folder < 0)
+	_folder = ::open(directory.GetSystemPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (_folder < 0 || hosttest::GetListingOrder() == hosttest::ListingOrder::FileSystem)
 		return;
-	alignas(dirent64) char block[16384];
-	for (ssize_t got; (got = ::getdents64(folder, block, sizeof block)) > 0;)
+	while (ReadBlock())
 	{
-		for (ssize_t at = 0; at < got;)
+	}
+	std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+}
+
+// Appends the entries of the folder's next block; false at its end, where the folder is closed.
+// The listing takes what the directory read gives (names and kinds), as the host's listing does;
+// sizes and write access are looked up only when asked for. The folder is read with the
+// directory-read call itself, which spares the status call that opendir makes on every folder.
+bool BrowseFiles::ReadBlock()
+{
+	if (_folder < 0)
+		return false;
+	alignas(dirent64) char block[16384];
+	const ssize_t got = ::getdents64(_folder, block, sizeof block);
+	if (got <= 0)
+	{
+		CloseFolder();
+		return false;
+	}
+	for (ssize_t at = 0; at < got;)
+	{
+		const auto* item = reinterpret_cast<const dirent64*>(block + at);
+		at += item->d_reclen;
+		const char* name = item->d_name;
+		if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+			continue;
+		Entry& entry = _entries.emplace_back();
+		entry.name = name;
+		if (item->d_type == DT_DIR)
+			entry.isDir = true;
+		else if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK)
 		{
-			const auto* item = reinterpret_cast<const dirent64*>(block + at);
-			at += item->d_reclen;
-			const char* name = item->d_name;
-			if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-				continue;
-			Entry& entry = _entries.emplace_back();
-			entry.name = name;
-			if (item->d_type == DT_DIR)
-				entry.isDir = true;
-			else if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK)
-			{
-				struct stat st{};
-				entry.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-			}
+			struct stat st{};
+			entry.isDir = ::fstatat(_folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 		}
 	}
-	::close(folder);
-	std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+	return true;
+}
+
+void BrowseFiles::CloseFolder()
+{
+	if (_folder >= 0)
+		::close(_folder);
+	_folder = -1;
 }
 
 Bool BrowseFiles::GetNext()
 {
+	// Entries already returned by a listing in the file system's order make room for the next block.
+	while (_position + 1 >= static_cast<Int>(_entries.size()) && _folder >= 0)
+	{
+		_entries.clear();
+		_position = -1;
+		ReadBlock();
+	}
 	const Int count = static_cast<Int>(_entries.size());
 	if (_position + 1 >= count)
 	{
