@@ -6,7 +6,10 @@
 // The load is SIBLDialog::LoadPresets(true) on an open manager: count, records, fill and the
 // browser (rows, thumbnails, status line). The limit is a plain loop over the same folders and
 // files: opendir/readdir of the collection, of each set folder up to its first .ibl entry, and
-// open/read/close of that file. A second plain loop makes the calls that the load's own steps
+// open/read/close of that file. Like the plain loop, and like the host's platform listing, the
+// load lists folders in the file system's order, read as it goes; the stand-in's default listing
+// by name (the same order on every machine, for tests and the demo) must read each folder to its
+// end and sort it, and is timed apart to show what that costs. A second plain loop makes the calls that the load's own steps
 // require at the least (three listings of every set, one read, one thumbnail lookup), to show
 // which part of the load is prescribed work. The closing lines give the ratios for each size
 // (fastest of five interleaved runs each, all on one processor), the cost per set of both sizes
@@ -245,12 +248,13 @@ bool OpenManagerOnCollection(SIBLDialog& manager, int size, benchmark::State& st
 // Host memory held per set after the last load, by size.
 std::map<int, double> g_bytesPerSet;
 
-// Runs body on an open manager whose one collection is the generated one of `size` sets, in a
-// host reset before and after.
+// Runs body on an open manager whose one collection is the generated one of `size` sets, listed
+// in `order`, in a host reset before and after.
 template <typename Body>
-void OnOpenManager(benchmark::State& state, int size, Body&& body)
+void OnOpenManager(benchmark::State& state, int size, hosttest::ListingOrder order, Body&& body)
 {
 	hosttest::ResetHost();
+	hosttest::SetListingOrder(order);
 	{
 		SIBLDialog manager;
 		if (OpenManagerOnCollection(manager, size, state))
@@ -262,10 +266,10 @@ void OnOpenManager(benchmark::State& state, int size, Body&& body)
 	hosttest::ResetHost();
 }
 
-void BM_LoadPresets(benchmark::State& state)
+void LoadPresets(benchmark::State& state, hosttest::ListingOrder order)
 {
 	const int size = static_cast<int>(state.range(0));
-	OnOpenManager(state, size, [&](SIBLDialog& manager) {
+	OnOpenManager(state, size, order, [&](SIBLDialog& manager) {
 		long long before = 0;
 		for (auto _ : state)
 		{
@@ -281,7 +285,18 @@ void BM_LoadPresets(benchmark::State& state)
 		state.counters["sets"] = size;
 	});
 }
+
+void BM_LoadPresets(benchmark::State& state)
+{
+	LoadPresets(state, hosttest::ListingOrder::FileSystem);
+}
 BENCHMARK(BM_LoadPresets)->Arg(1000)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPresetsListedByName(benchmark::State& state)
+{
+	LoadPresets(state, hosttest::ListingOrder::ByName);
+}
+BENCHMARK(BM_LoadPresetsListedByName)->Arg(1000)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 // The parts of a load on their own: one count of the collection, and the browser filled from
 // records already read.
@@ -290,6 +305,7 @@ void BM_CountPresetsInFolder(benchmark::State& state)
 	const int size = static_cast<int>(state.range(0));
 	const Filename folder(String(TheCollections().Folder(size).c_str()));
 	SIBLDialog manager;
+	hosttest::SetListingOrder(hosttest::ListingOrder::FileSystem);
 	for (auto _ : state)
 		benchmark::DoNotOptimize(manager.CountPresetsInFolder(folder));
 	state.counters["sets"] = size;
@@ -301,6 +317,7 @@ void BM_FillPresetsFromCollection(benchmark::State& state)
 	const int size = static_cast<int>(state.range(0));
 	const Filename folder(String(TheCollections().Folder(size).c_str()));
 	SIBLDialog manager;
+	hosttest::SetListingOrder(hosttest::ListingOrder::FileSystem);
 	for (auto _ : state)
 	{
 		state.PauseTiming();
@@ -318,7 +335,7 @@ BENCHMARK(BM_FillPresetsFromCollection)->Arg(1000)->Arg(10000)->Unit(benchmark::
 void BM_FillPresetBrowser(benchmark::State& state)
 {
 	const int size = static_cast<int>(state.range(0));
-	OnOpenManager(state, size, [&](SIBLDialog& manager) {
+	OnOpenManager(state, size, hosttest::ListingOrder::FileSystem, [&](SIBLDialog& manager) {
 		manager.LoadPresets(false);
 		for (auto _ : state)
 		{
@@ -374,6 +391,13 @@ public:
 						"load = %.2fx the limit (target: at most 3x); host memory %.0f bytes a set\n",
 				size, load * 1e3, load * 1e6 / size, limit * 1e3, limit * 1e6 / size, load / limit,
 				g_bytesPerSet.count(size) ? g_bytesPerSet.at(size) : 0.0);
+			const double byName = Seconds("BM_LoadPresetsListedByName", size);
+			if (byName > 0.0)
+			{
+				std::printf("%5d sets: load with the stand-in's listing by name (each folder read to its end and sorted) "
+							"%.1f ms = %.2fx the limit\n",
+					size, byName * 1e3, byName / limit);
+			}
 			const double prescribed = Seconds("BM_PrescribedCalls", size);
 			if (prescribed > 0.0)
 			{
