@@ -9,9 +9,9 @@
 // open/read/close of that file. Like the plain loop, and like the host's platform listing, the
 // load lists folders in the file system's order, read as it goes; the stand-in's default listing
 // by name (the same order on every machine, for tests and the demo) must read each folder to its
-// end and sort it, and is timed apart to show what that costs. A second plain loop makes the calls that the load's own steps
-// require at the least (three listings of every set, one read, one thumbnail lookup), to show
-// which part of the load is prescribed work. The closing lines give the ratios for each size
+// end and sort it, and is timed apart to show what that costs. A second plain loop makes the
+// calls that the load's own steps require at the least (three listings of every set, one read,
+// one thumbnail lookup), to show which part of the load is prescribed work. The closing lines give the ratios for each size
 // (fastest of five interleaved runs each, all on one processor), the cost per set of both sizes
 // (linear growth keeps it flat) and the host memory held per loaded set.
 #include <benchmark/benchmark.h>

@@ -162,6 +162,8 @@ public:
 	Int64 GetSize() const;
 
 	~BrowseFiles();
+	BrowseFiles(const BrowseFiles&) = delete;  // owns the folder it is reading
+	BrowseFiles& operator=(const BrowseFiles&) = delete;
 
 private:
 	BrowseFiles() = default;
