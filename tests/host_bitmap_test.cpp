@@ -102,6 +102,13 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	manyCodes.append(8, '\xFF').append(2040, '\x01').append("\xFF\xD9");
 	dir.Write("many_codes.jpg", manyCodes);
 	dir.Write("many_codes_after_fill.jpg", "\xFF\xFF" + manyCodes);
+	// A data chunk that claims 2 GB in a picture of a few hundred bytes: the decoder would make room
+	// for all of it before reading.
+	std::string claims = testutil::ReadFile(Image("red_4x3.png"));
+	const std::size_t end = claims.find("IEND");
+	ASSERT_NE(end, std::string::npos);
+	claims.insert(end - 4, std::string("\x7C\xFF\xFF\xF0IDAT\x08\xD7\x63\x60", 12));
+	dir.Write("claims_2gb.png", claims);
 	// A format the host does not read (this one with a size beyond what the decoder's int holds).
 	dir.Write("wide.ppm", "P6\n# comment\n99999999999 1\n255\n\xFF\x00\x00");
 	struct Case
@@ -124,6 +131,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("cut_after_nul_line.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes.jpg"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes_after_fill.jpg"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("claims_2gb.png"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("wide.ppm"), IMAGERESULT::WRONGTYPE},
 	};
 	for (const Case& c : cases)

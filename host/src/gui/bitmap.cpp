@@ -146,6 +146,29 @@ bool JpegTablesFit(const std::vector<unsigned char>& b)
 	return true;
 }
 
+bool IsPng(const std::vector<unsigned char>& b)
+{
+	return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1A\n", 8) == 0;
+}
+
+// stb_image 2.27 makes room for a PNG's image data as each data chunk claims, up to 2 GB, before
+// it reads a byte of it: a picture of a few hundred bytes could take gigabytes. Chunks follow one
+// another (length, type, data, checksum) as the decoder walks them; false when one claims more
+// data than the file holds.
+bool PngChunksFit(const std::vector<unsigned char>& b)
+{
+	for (std::size_t pos = 8; pos + 8 <= b.size();)
+	{
+		const std::size_t length = std::size_t(b[pos]) << 24 | std::size_t(b[pos + 1]) << 16 | std::size_t(b[pos + 2]) << 8 | b[pos + 3];
+		if (length > b.size() - pos - 8)
+			return false;
+		if (std::memcmp(&b[pos + 4], "IEND", 4) == 0)
+			return true;
+		pos += 12 + length;
+	}
+	return true;
+}
+
 IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	if (bytes.size() > kMaxFileBytes)
@@ -154,7 +177,7 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	// The decoder takes a JPEG's start marker after any number of fill bytes.
 	const auto start = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return c != 0xFF; });
 	const bool jpeg = !bytes.empty() && bytes[0] == 0xFF && start != bytes.end() && *start == 0xD8;
-	if (jpeg && !JpegTablesFit(bytes))
+	if ((jpeg && !JpegTablesFit(bytes)) || (IsPng(bytes) && !PngChunksFit(bytes)))
 		return IMAGERESULT::FILESTRUCTURE;
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
