@@ -102,6 +102,13 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	manyCodes.append(8, '\xFF').append(2040, '\x01').append("\xFF\xD9");
 	dir.Write("many_codes.jpg", manyCodes);
 	dir.Write("many_codes_after_fill.jpg", "\xFF\xFF" + manyCodes);
+	// A scan whose first component names an AC table that no table segment defined: the decoder
+	// would look its codes up in tables of whatever its memory held.
+	std::string undefinedTable = testutil::ReadFile(Image("red_4x3.jpg"));
+	const std::size_t scan = undefinedTable.find("\xFF\xDA");
+	ASSERT_NE(scan, std::string::npos);
+	undefinedTable[scan + 6] = '\x03';  // DC table 0, AC table 3
+	dir.Write("undefined_table.jpg", undefinedTable);
 	// A data chunk that claims 2 GB in a picture of a few hundred bytes: the decoder would make room
 	// for all of it before reading.
 	std::string claims = testutil::ReadFile(Image("red_4x3.png"));
@@ -131,6 +138,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("cut_after_nul_line.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes.jpg"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("many_codes_after_fill.jpg"), IMAGERESULT::FILESTRUCTURE},
+		{dir.Path("undefined_table.jpg"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("claims_2gb.png"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("wide.ppm"), IMAGERESULT::WRONGTYPE},
 	};

@@ -106,12 +106,16 @@ bool KnownSignature(const std::vector<unsigned char>& b)
 	return starts("\x89PNG", 4) || starts("\xFF\xD8", 2) || starts("#?RADIANCE", 10) || starts("#?RGBE", 6);
 }
 
-// stb_image 2.27 takes a JPEG Huffman table of more than 256 codes, which cannot be right (there
-// are 256 symbols), and writes it past the end of its own tables. The markers are walked as the
-// decoder walks them, fill bytes and entropy-coded data skipped; false when a table holds more codes.
-bool JpegTablesFit(const std::vector<unsigned char>& b)
+// Two kinds of Huffman table that stb_image 2.27 takes and then reads or writes far outside its
+// tables: one of more than 256 codes, which cannot be right (there are 256 symbols), and one that
+// a scan uses but no table segment defined (the decoder's tables start as whatever its memory
+// held). The markers are walked as the decoder walks them, fill bytes and entropy-coded data
+// skipped; false for either kind.
+bool JpegTablesSound(const std::vector<unsigned char>& b)
 {
 	const auto at = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };
+	bool defined[2][4] = {};  // [DC, AC][table]
+	bool progressive = false;
 	for (std::size_t pos = 0; pos + 1 < b.size();)
 	{
 		if (b[pos] != 0xFF || b[pos + 1] == 0xFF)
@@ -126,19 +130,41 @@ bool JpegTablesFit(const std::vector<unsigned char>& b)
 		if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
 			continue;  // a stuffed byte or a marker without a length
 		const std::size_t length = static_cast<std::size_t>(at(pos) << 8 | at(pos + 1));
+		if (marker == 0xC2)
+			progressive = true;
 		if (marker == 0xC4)
 		{
 			// The decoder reads table after table while the segment's length lasts.
 			std::size_t table = pos + 2;
 			for (std::size_t left = length > 2 ? length - 2 : 0; left > 0 && table < b.size();)
 			{
+				const int kind = at(table) >> 4, id = at(table) & 15;
+				if (kind > 1 || id > 3)
+					break;  // the decoder refuses it
 				std::size_t codes = 0;
 				for (std::size_t i = 1; i <= 16; ++i)
 					codes += static_cast<std::size_t>(at(table + i));
 				if (codes > 256)
 					return false;
+				defined[kind][id] = true;
 				table += 17 + codes;
 				left = left > 17 + codes ? left - 17 - codes : 0;
+			}
+		}
+		if (marker == 0xDA)
+		{
+			// Each component of the scan names its DC and AC table; a progressive scan decodes
+			// with the AC tables (spectral start above 0) or, in its first pass, the DC tables.
+			const int components = at(pos + 2);
+			const std::size_t after = pos + 3 + 2 * static_cast<std::size_t>(components);
+			const bool usesDc = !progressive || (at(after) == 0 && (at(after + 2) >> 4) == 0);
+			const bool usesAc = !progressive || at(after) != 0;
+			for (int i = 0; i < components; ++i)
+			{
+				const int tables = at(pos + 4 + 2 * static_cast<std::size_t>(i));
+				const int dc = tables >> 4, ac = tables & 15;
+				if ((usesDc && dc <= 3 && !defined[0][dc]) || (usesAc && ac <= 3 && !defined[1][ac]))
+					return false;
 			}
 		}
 		pos += length;
@@ -177,7 +203,7 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 	// The decoder takes a JPEG's start marker after any number of fill bytes.
 	const auto start = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return c != 0xFF; });
 	const bool jpeg = !bytes.empty() && bytes[0] == 0xFF && start != bytes.end() && *start == 0xD8;
-	if ((jpeg && !JpegTablesFit(bytes)) || (IsPng(bytes) && !PngChunksFit(bytes)))
+	if ((jpeg && !JpegTablesSound(bytes)) || (IsPng(bytes) && !PngChunksFit(bytes)))
 		return IMAGERESULT::FILESTRUCTURE;
 	const int len = static_cast<int>(bytes.size());
 	int w = 0, h = 0, comp = 0;
