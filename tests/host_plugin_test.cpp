@@ -4,7 +4,7 @@
 #include <new>
 #include <numbers>
 
-#include "hosttest/module.h"
+#include "hosttest/plugin.h"
 #include "testutil.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hosttest/gui.h"
-#include "hosttest/module.h"
+#include "hosttest/plugin.h"
 #include "sibl.h"
 #include "support/manager_fixture.h"
 #include "testutil.h"

@@ -15,7 +15,7 @@
 #include "app.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
-#include "hosttest/module.h"
+#include "hosttest/plugin.h"
 
 namespace velkinhost
 {

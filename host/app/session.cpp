@@ -39,7 +39,7 @@
 #include "app.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
-#include "hosttest/module.h"
+#include "hosttest/plugin.h"
 
 namespace velkinhost
 {

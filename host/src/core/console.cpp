@@ -3,18 +3,25 @@
 #include <cstdio>
 #include <mutex>
 
-#include "hosttest/harness.h"
+#include "core/core_internal.h"
 
-namespace
+namespace hostcore
 {
 std::mutex g_consoleMutex;
 std::vector<hosttest::ConsoleLine> g_console;
-bool g_echo = false;
+bool g_consoleEcho = false;
+}  // namespace hostcore
+
+namespace
+{
+using hostcore::g_console;
+using hostcore::g_consoleEcho;
+using hostcore::g_consoleMutex;
 
 void AddLine(hosttest::ConsoleLine line)
 {
 	std::lock_guard lock(g_consoleMutex);
-	if (g_echo)
+	if (g_consoleEcho)
 	{
 		std::fwrite(line.text.data(), 1, line.text.size(), stdout);
 		std::fputc('\n', stdout);
@@ -99,33 +106,3 @@ void GePrint(const maxon::String& text)
 	line.text = text.GetUtf8();
 	AddLine(std::move(line));
 }
-
-namespace hosttest
-{
-const std::vector<ConsoleLine>& ConsoleLines()
-{
-	return g_console;
-}
-
-std::vector<std::string> ConsoleTexts()
-{
-	std::lock_guard lock(g_consoleMutex);
-	std::vector<std::string> texts;
-	texts.reserve(g_console.size());
-	for (const ConsoleLine& line : g_console)
-		texts.push_back(line.text);
-	return texts;
-}
-
-void ClearConsole()
-{
-	std::lock_guard lock(g_consoleMutex);
-	g_console.clear();
-}
-
-void SetConsoleEcho(bool echo)
-{
-	std::lock_guard lock(g_consoleMutex);
-	g_echo = echo;
-}
-}  // namespace hosttest

@@ -1,16 +1,62 @@
-// Hooks between the core of the stand-in and its harness; not part of the host API.
+// What the core's files share beyond the host API: the state that the core's harness
+// (harness.cpp) reads and sets, with the API file that owns each piece named, and the helpers
+// between the API files. Only the stand-in's own files include it.
 #pragma once
 
-namespace hosttest
-{
-// Forgets every world plug-in container and detaches the preferences file (the file stays).
-void ResetPreferences();
-}  // namespace hosttest
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "c4d_basecontainer.h"
 #include "c4d_core.h"
+#include "hosttest/harness.h"
 
 namespace maxon::internal
 {
 // The letter-case rule of String::ToLower for one character (ASCII and Latin-1 capitals).
 Utf32Char LowerChar(Utf32Char c);
 }  // namespace maxon::internal
+
+namespace hostcore
+{
+// ---- console (console.cpp) -----------------------------------------------------------------
+
+// Every line written, in order; with g_consoleEcho each is also printed as it is written.
+extern std::mutex g_consoleMutex;
+extern std::vector<hosttest::ConsoleLine> g_console;
+extern bool g_consoleEcho;
+
+// ---- memory blocks (memory.cpp) ------------------------------------------------------------
+
+extern std::atomic<long long> g_liveBlocks;
+extern std::atomic<long long> g_liveBytes;
+
+// ---- world plug-in data (preferences.cpp) --------------------------------------------------
+
+using PluginContainers = std::map<Int32, std::unique_ptr<BaseContainer>>;
+
+// One container per plug-in id, and the file that keeps them (empty: in memory only). The
+// mutex guards both.
+extern std::recursive_mutex g_prefsMutex;
+extern PluginContainers g_plugins;
+extern std::string g_prefsFile;
+
+// The preferences file: its JSON document, reading and writing (the shape is described in
+// preferences.cpp).
+nlohmann::json PluginsToJson(const PluginContainers& plugins);
+PluginContainers ReadPreferencesFile(const std::string& path);
+bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins);
+
+// Forgets every container and detaches the preferences file (the file stays); a step of ResetHost.
+void ResetPreferences();
+
+// ---- folder listings (file.cpp) ------------------------------------------------------------
+
+// The order in which BrowseFiles lists a folder (hosttest::SetListingOrder).
+extern std::atomic<hosttest::ListingOrder> g_listingOrder;
+}  // namespace hostcore

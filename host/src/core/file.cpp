@@ -355,29 +355,10 @@ Int64 BaseFile::GetLength()
 
 // ---- BrowseFiles -------------------------------------------------------------------------------
 
-namespace hosttest
+namespace hostcore
 {
-namespace
-{
-std::atomic<ListingOrder> g_listingOrder{ListingOrder::ByName};
-
-void ResetListingOrder()
-{
-	g_listingOrder = ListingOrder::ByName;
-}
-}  // namespace
-
-void SetListingOrder(ListingOrder order)
-{
-	AddResetStep(&ResetListingOrder);
-	g_listingOrder = order;
-}
-
-ListingOrder GetListingOrder()
-{
-	return g_listingOrder;
-}
-}  // namespace hosttest
+std::atomic<hosttest::ListingOrder> g_listingOrder{hosttest::ListingOrder::ByName};
+}  // namespace hostcore
 
 struct BrowseFiles::Entry
 {
@@ -416,7 +397,7 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 	if (directory.IsEmpty())
 		return;
 	_folder = ::open(directory.GetSystemPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (_folder < 0 || hosttest::GetListingOrder() == hosttest::ListingOrder::FileSystem)
+	if (_folder < 0 || hostcore::g_listingOrder == hosttest::ListingOrder::FileSystem)
 		return;
 	while (ReadBlock())
 	{

@@ -5,12 +5,21 @@
 #include <cstring>
 #include <limits>
 
-#include "hosttest/harness.h"
+#include "core/core_internal.h"
+
+namespace hostcore
+{
+std::atomic<long long> g_liveBlocks{0};
+std::atomic<long long> g_liveBytes{0};
+}  // namespace hostcore
 
 namespace maxon
 {
 namespace
 {
+using hostcore::g_liveBlocks;
+using hostcore::g_liveBytes;
+
 // Keeps the caller's memory aligned as malloc's is.
 struct alignas(std::max_align_t) BlockHeader
 {
@@ -19,9 +28,6 @@ struct alignas(std::max_align_t) BlockHeader
 };
 constexpr UInt64 kLiveMagic = 0x56454c4b494e4d45ULL;
 constexpr Int kMaxBlock = std::numeric_limits<Int>::max() / 2;
-
-std::atomic<long long> g_liveBlocks{0};
-std::atomic<long long> g_liveBytes{0};
 
 BlockHeader* HeaderOf(const void* block)
 {
@@ -97,16 +103,3 @@ Int DefaultAllocator::ComputeArraySize(Int capacity, Int increment)
 	return (wanted + 15) / 16 * 16;
 }
 }  // namespace maxon
-
-namespace hosttest
-{
-long long LiveMemoryBlocks()
-{
-	return maxon::g_liveBlocks.load();
-}
-
-long long LiveMemoryBytes()
-{
-	return maxon::g_liveBytes.load();
-}
-}  // namespace hosttest

@@ -22,20 +22,26 @@
 #include <nlohmann/json.hpp>
 
 #include "core/core_internal.h"
-#include "hosttest/harness.h"
+
+namespace hostcore
+{
+std::recursive_mutex g_prefsMutex;
+std::map<Int32, std::unique_ptr<BaseContainer>> g_plugins;
+std::string g_prefsFile;
+}  // namespace hostcore
 
 namespace
 {
 using nlohmann::json;
+using hostcore::g_plugins;
+using hostcore::g_prefsFile;
+using hostcore::g_prefsMutex;
+using hostcore::WritePreferencesFile;
 
 constexpr const char* kFormat = "velkin-host-preferences";
 constexpr int kVersion = 1;
 // Deeper nesting than any plug-in uses; a file that nests further is not ours.
 constexpr int kMaxDepth = 32;
-
-std::recursive_mutex g_prefsMutex;
-std::map<Int32, std::unique_ptr<BaseContainer>> g_plugins;
-std::string g_prefsFile;
 
 std::string Utf8(const maxon::String& s)
 {
@@ -177,7 +183,10 @@ BaseContainer ContainerFromJson(const json& j, int depth)
 	}
 	return bc;
 }
+}  // namespace
 
+namespace hostcore
+{
 json PluginsToJson(const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins)
 {
 	json list = json::array();
@@ -229,7 +238,7 @@ bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::un
 	std::remove(temp.c_str());
 	return false;
 }
-}  // namespace
+}  // namespace hostcore
 
 BaseContainer* GetWorldPluginData(Int32 id)
 {
@@ -266,42 +275,3 @@ Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add)
 		*it->second = std::move(updated);
 	return true;
 }
-
-namespace hosttest
-{
-void SetPreferencesFile(const std::string& path)
-{
-	std::lock_guard lock(g_prefsMutex);
-	g_prefsFile = path;
-	g_plugins.clear();
-	if (!path.empty())
-		g_plugins = ReadPreferencesFile(path);
-}
-
-bool SavePreferences()
-{
-	std::lock_guard lock(g_prefsMutex);
-	if (g_prefsFile.empty())
-		return true;
-	return WritePreferencesFile(g_prefsFile, g_plugins);
-}
-
-void ClearPreferences()
-{
-	std::lock_guard lock(g_prefsMutex);
-	g_plugins.clear();
-}
-
-std::string PreferencesJson()
-{
-	std::lock_guard lock(g_prefsMutex);
-	return PluginsToJson(g_plugins).dump();
-}
-
-void ResetPreferences()
-{
-	std::lock_guard lock(g_prefsMutex);
-	g_plugins.clear();
-	g_prefsFile.clear();
-}
-}  // namespace hosttest

@@ -13,20 +13,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hosttest/module.h"
 #include "plugin/plugin_internal.h"
 
 extern char** environ;
 
-namespace
+namespace hostplugin
 {
 OPERATINGSYSTEM g_os = OPERATINGSYSTEM::LINUX;
 std::vector<hosttest::StartRequest> g_requests;
-std::vector<pid_t> g_children;
 bool g_allowStart = false;
 bool g_echo = false;
 
-// Collects children that have ended, without waiting for the others.
+namespace
+{
+std::vector<pid_t> g_children;
+}  // namespace
+
 void ReapChildren()
 {
 	for (auto it = g_children.begin(); it != g_children.end();)
@@ -38,7 +40,12 @@ void ReapChildren()
 			++it;
 	}
 }
+}  // namespace hostplugin
 
+using namespace hostplugin;
+
+namespace
+{
 // Starts argv[0] (searched in PATH when search is on) with the argument vector; the child's
 // standard streams go to /dev/null so that it cannot write into the host's output.
 std::string Spawn(const std::vector<std::string>& args, bool search)
@@ -82,7 +89,7 @@ void Echo(const hosttest::StartRequest& request)
 
 Bool Record(hosttest::StartRequest request, const std::vector<std::string>& args, bool search, const Filename& target)
 {
-	plugin::UsePluginState();
+	UsePluginState();
 	Bool result = false;
 	if (g_allowStart)
 	{
@@ -100,20 +107,9 @@ Bool Record(hosttest::StartRequest request, const std::vector<std::string>& args
 }
 }  // namespace
 
-namespace plugin
-{
-void ResetSystem()
-{
-	g_os = OPERATINGSYSTEM::LINUX;
-	g_requests.clear();
-	g_allowStart = false;
-	ReapChildren();
-}
-}  // namespace plugin
-
 OPERATINGSYSTEM GeGetCurrentOS()
 {
-	plugin::UsePluginState();
+	UsePluginState();
 	return g_os;
 }
 
@@ -141,33 +137,3 @@ Bool GeExecuteFile(const Filename& path)
 		target = "./" + target;
 	return Record(std::move(request), {"xdg-open", target}, true, path);
 }
-
-namespace hosttest
-{
-void SetCurrentOS(OPERATINGSYSTEM os)
-{
-	plugin::UsePluginState();
-	g_os = os;
-}
-
-std::vector<StartRequest> StartRequests()
-{
-	return g_requests;
-}
-
-void ClearStartRequests()
-{
-	g_requests.clear();
-}
-
-void AllowProgramStart(bool allow)
-{
-	plugin::UsePluginState();
-	g_allowStart = allow;
-}
-
-void SetStartEcho(bool echo)
-{
-	g_echo = echo;
-}
-}  // namespace hosttest

@@ -1,11 +1,10 @@
-// ResetHost: brings the stand-in back to a fresh start between tests. The core resets its own
-// state; other parts of the stand-in add their steps with AddResetStep.
+// ResetHost, the harness of every area: brings the stand-in back to a fresh start between tests.
+// The core resets its own state; the other areas add their steps with AddResetStep.
 #include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "core/core_internal.h"
-#include "hosttest/harness.h"
 
 namespace hosttest
 {
@@ -39,6 +38,6 @@ void ResetHost()
 	for (auto it = steps.rbegin(); it != steps.rend(); ++it)
 		(*it)();
 	ClearConsole();
-	ResetPreferences();
+	hostcore::ResetPreferences();
 }
 }  // namespace hosttest

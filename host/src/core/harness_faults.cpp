@@ -1,5 +1,5 @@
-// Fault injection of the stand-in: each kind of host allocation asks ShouldFail before it
-// allocates, so tests can make the next N allocations of a kind fail after M that succeed.
+// Fault injection, the harness of every area: each kind of host allocation asks ShouldFail before
+// it allocates, so tests can make the next N allocations of a kind fail after M that succeed.
 #include <array>
 #include <mutex>
 

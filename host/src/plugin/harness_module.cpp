@@ -1,12 +1,13 @@
-// The module loader: drives one module through its c4d_main from load to unload, the way the
-// host does. In tests the entry is the statically linked module's; velkin-host opens the module's
-// shared library with dlopen and looks the entry up with dlsym.
+// The module loader, the part of the plug-in services' harness that drives one module through its
+// c4d_main from load to unload, the way the host does. In tests the entry is the statically linked
+// module's; velkin-host opens the module's shared library with dlopen and looks the entry up with
+// dlsym.
 #include <dlfcn.h>
 
 #include <cstdint>
 
 #include "hosttest/gui.h"
-#include "hosttest/module.h"
+#include "hosttest/plugin.h"
 
 namespace
 {

@@ -1,0 +1,115 @@
+// The core's harness (hosttest/harness.h): the console record, memory accounting, the
+// preferences file and the order of folder listings, each read and set through the state that
+// core_internal.h names. What every area shares, fault injection and the reset of the whole
+// stand-in, is in harness_faults.cpp and harness_reset.cpp.
+#include <nlohmann/json.hpp>
+
+#include "core/core_internal.h"
+
+namespace
+{
+void ResetListingOrder()
+{
+	hostcore::g_listingOrder = hosttest::ListingOrder::ByName;
+}
+}  // namespace
+
+namespace hosttest
+{
+using namespace hostcore;
+
+// ---- console -------------------------------------------------------------------------------
+
+const std::vector<ConsoleLine>& ConsoleLines()
+{
+	return g_console;
+}
+
+std::vector<std::string> ConsoleTexts()
+{
+	std::lock_guard lock(g_consoleMutex);
+	std::vector<std::string> texts;
+	texts.reserve(g_console.size());
+	for (const ConsoleLine& line : g_console)
+		texts.push_back(line.text);
+	return texts;
+}
+
+void ClearConsole()
+{
+	std::lock_guard lock(g_consoleMutex);
+	g_console.clear();
+}
+
+void SetConsoleEcho(bool echo)
+{
+	std::lock_guard lock(g_consoleMutex);
+	g_consoleEcho = echo;
+}
+
+// ---- memory accounting ---------------------------------------------------------------------
+
+long long LiveMemoryBlocks()
+{
+	return g_liveBlocks.load();
+}
+
+long long LiveMemoryBytes()
+{
+	return g_liveBytes.load();
+}
+
+// ---- preferences ---------------------------------------------------------------------------
+
+void SetPreferencesFile(const std::string& path)
+{
+	std::lock_guard lock(g_prefsMutex);
+	g_prefsFile = path;
+	g_plugins.clear();
+	if (!path.empty())
+		g_plugins = ReadPreferencesFile(path);
+}
+
+bool SavePreferences()
+{
+	std::lock_guard lock(g_prefsMutex);
+	if (g_prefsFile.empty())
+		return true;
+	return WritePreferencesFile(g_prefsFile, g_plugins);
+}
+
+void ClearPreferences()
+{
+	std::lock_guard lock(g_prefsMutex);
+	g_plugins.clear();
+}
+
+std::string PreferencesJson()
+{
+	std::lock_guard lock(g_prefsMutex);
+	return PluginsToJson(g_plugins).dump();
+}
+
+// ---- folder listings -----------------------------------------------------------------------
+
+void SetListingOrder(ListingOrder order)
+{
+	AddResetStep(&ResetListingOrder);
+	g_listingOrder = order;
+}
+
+ListingOrder GetListingOrder()
+{
+	return g_listingOrder;
+}
+}  // namespace hosttest
+
+namespace hostcore
+{
+void ResetPreferences()
+{
+	std::lock_guard lock(g_prefsMutex);
+	g_plugins.clear();
+	g_prefsFile.clear();
+}
+}  // namespace hostcore
