@@ -1,0 +1,221 @@
+// The console INI section lister: its text helpers, and sessions typed at it on a fixture and on a
+// real set file with CR LF line ends. Each session runs in a temporary folder of its own that holds
+// the lister's test.ibl.
+#include <filesystem>
+#include <sstream>
+
+#include "inilister.h"
+#include "testutil.h"
+
+namespace
+{
+const std::string kSectionPrompt = "Enter section to list, or empty line to exit: ";
+const std::string kKeyPrompt = "Enter key to get value from, or empty line to read all keys in section: ";
+
+std::string Row(const std::string& key, const std::string& value)
+{
+	return "key: " + key + "\t\tvalue: " + value + "\n";
+}
+
+// What one question and answer prints: both prompts, then the listing between its empty lines.
+std::string Listing(const std::string& rows)
+{
+	return kSectionPrompt + kKeyPrompt + "\n" + rows + "\n";
+}
+
+std::string Fixture() { return testutil::ReadFile(testutil::FixtureDir() + "/inilister/sections_and_odd_lines.ibl"); }
+
+// A set file of the corpus with comments, an "=" inside a quoted value and LF line ends.
+std::string CorpusSet()
+{
+	return testutil::ReadFile(testutil::CorpusDir() + "/KelSolaar__Foundations__foundations_tests_tests_foundations_resources_standard.ibl");
+}
+
+std::string WithCrLf(const std::string& text)
+{
+	std::string out;
+	for (char c : text)
+		out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+	return out;
+}
+
+// Makes the folder the working folder while it lives.
+class WorkingFolder
+{
+public:
+	explicit WorkingFolder(const std::string& path) : _previous(std::filesystem::current_path())
+	{
+		std::filesystem::current_path(path);
+	}
+	~WorkingFolder() { std::filesystem::current_path(_previous); }
+	WorkingFolder(const WorkingFolder&) = delete;
+	WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+	std::filesystem::path _previous;
+};
+
+// Types input at the lister in a folder of its own holding file as test.ibl (none when file is
+// empty); returns what the lister wrote. The lister must return 0.
+std::string Session(const std::string& file, const std::string& input)
+{
+	const testutil::TempDir dir;
+	if (!file.empty())
+		dir.Write("test.ibl", file);
+	const WorkingFolder here(dir.Path());
+	std::istringstream in(input);
+	std::ostringstream out;
+	EXPECT_EQ(IniConsoleTest(in, out), 0);
+	return out.str();
+}
+
+// ---- helpers ---------------------------------------------------------------------------------------
+
+TEST(IniLister, TrimSpacesAndTrimQuotesChangeTheTextInPlace)
+{
+	const struct
+	{
+		void (*trim)(std::string&);
+		std::string input;
+		std::string expected;
+	} cases[] = {
+		{TrimSpaces, "  a b  ", "a b"},
+		{TrimSpaces, "    ", ""},
+		{TrimSpaces, "", ""},
+		{TrimSpaces, "\ta \t", "\ta \t"},  // blanks only: tabs stay
+		{TrimSpaces, " \"q\" ", "\"q\""},
+		{TrimQuotes, "\"abc\"", "abc"},
+		{TrimQuotes, "\"\"a\"b\"\"", "a\"b"},
+		{TrimQuotes, "\"", ""},
+		{TrimQuotes, "\"\"\"", ""},
+		{TrimQuotes, " \"a\" ", " \"a\" "},
+		{TrimQuotes, "", ""},
+	};
+	for (const auto& c : cases)
+	{
+		std::string text = c.input;
+		c.trim(text);
+		EXPECT_EQ(text, c.expected) << (c.trim == TrimSpaces ? "TrimSpaces" : "TrimQuotes") << " \"" << c.input << '"';
+	}
+}
+
+TEST(IniLister, KeyValueAndLowerCaseOfALine)
+{
+	using Operation = std::string (*)(const std::string&);
+	const Operation key = KeyOfLine;
+	const Operation value = ValueOfLine;
+	const Operation lower = [](const std::string& text) { return ToLowerCopy(text); };
+	const struct
+	{
+		Operation operation;
+		std::string input;
+		std::string expected;
+	} cases[] = {
+		{key, "Name = x", "Name"},
+		{key, "  Name  =x", "  Name"},
+		{key, "a=b=c", "a"},
+		{key, "=value", ""},
+		{key, "NoEquals", ""},
+		{key, "", ""},
+		{key, "key\t= v", "key\t"},
+		{value, "Name = \"Edge Cases\"", "Edge Cases"},
+		{value, "k = \"  in quotes  \"  ", "  in quotes  "},
+		{value, "k =    ", ""},
+		{value, "k = \"\"", ""},
+		{value, "a=b=c", "b=c"},
+		{value, "NoEquals", ""},
+		{value, "k =\tv\t", "\tv\t"},
+		{value, "k = 1,2,3", "1,2,3"},
+		{lower, "AbC XyZ", "abc xyz"},
+		{lower, "@[`{", "@[`{"},
+		{lower, "\xC4\xD6", "\xC4\xD6"},
+		{lower, "", ""},
+	};
+	for (const auto& c : cases)
+	{
+		const char* name = c.operation == key ? "KeyOfLine" : c.operation == value ? "ValueOfLine" : "ToLowerCopy";
+		EXPECT_EQ(c.operation(c.input), c.expected) << name << " \"" << c.input << '"';
+	}
+}
+
+TEST(IniLister, CompareStringsNoCaseOrdersLoweredBytes)
+{
+	const struct
+	{
+		std::string a;
+		std::string b;
+		int expected;
+	} cases[] = {
+		{"[Sun]", "[SUN]", 0},
+		{"", "", 0},
+		{"a", "b", -1},
+		{"Z", "a", 1},  // "z" after "a", though "Z" comes before "a" as bytes
+		{"ab", "AB c", -1},
+		{"abc", "Ab", 1},
+		{"\xE9", "z", 1},  // bytes compare unsigned
+		{"[Sun]", "[Sun] ", -1},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(CompareStringsNoCase(c.a, c.b), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
+}
+
+// ---- sessions ------------------------------------------------------------------------------------
+
+TEST(IniLister, SessionOnTheFixture)
+{
+	const std::string input =
+		"  hEADER  \n\n"  // blanks around, other capitals: all keys
+		"header\n hidden \n"  // a key with blanks around: the headers with blanks never match
+		"Header\n   \n"  // a line of blanks asks for the empty key
+		"sun\n\n"  // repeated sections
+		"Header\nname\n"
+		"\n";
+	const std::string expected =
+		Listing("Section: [Header]\n" + Row("Name", "Edge Cases") + Row("ICOfile", "edge_icon.jpg") +
+			Row("; indented comment", "a key line") + Row("Blanks", "") + Row("", "") +
+			Row("Spaced", "  quoted blanks  ") + Row("", "") + Row("Tail", "after the line of blanks")) +
+		Listing("Section: [Header]\n") +
+		Listing("Section: [Header]\n" + Row("", "") + Row("", "")) +
+		Listing("Section: [Sun]\n" + Row("SUNcolor", "255,250,240") + "Section: [SUN]\n" + Row("SUNmulti", "1.2")) +
+		Listing("Section: [Header]\n" + Row("Name", "Edge Cases")) +
+		kSectionPrompt;
+	EXPECT_EQ(Session(Fixture(), input), expected);
+}
+
+TEST(IniLister, SectionOrKeyNotFoundListsNothing)
+{
+	EXPECT_EQ(Session(Fixture(), "Light1\n\nSun\nNoSuchKey\n\n"), Listing("") + Listing("Section: [Sun]\nSection: [SUN]\n") + kSectionPrompt);
+}
+
+TEST(IniLister, MissingFileIsReportedForEveryQuestion)
+{
+	const std::string error = kSectionPrompt + kKeyPrompt + "Error in opening file.\n\n";
+	EXPECT_EQ(Session("", "Header\n\nHeader\nName\n\n"), error + error + kSectionPrompt);
+}
+
+TEST(IniLister, EndOfInputEndsTheSession)
+{
+	EXPECT_EQ(Session(Fixture(), ""), kSectionPrompt);
+	EXPECT_EQ(Session(Fixture(), "Sun"), Listing("Section: [Sun]\n" + Row("SUNcolor", "255,250,240") +
+		"Section: [SUN]\n" + Row("SUNmulti", "1.2")) + kSectionPrompt);
+}
+
+TEST(IniLister, SetFileWithCrLfLineEndsListsAsWithLf)
+{
+	const std::string input = "header\ncomment\n" "Sun\n\n" "enviroment\n\n" "\n";
+	const std::string expected =
+		Listing("Section: [Header]\n" + Row("Comment", "Testing Foundations with units tests = fun!")) +
+		Listing("Section: [Sun]\n" + Row("SUNcolor", "240,250,255") + Row("SUNmulti", "1.0") + Row("SUNu", "0.5") +
+			Row("SUNv", "0.5")) +
+		Listing("Section: [Enviroment]\n" + Row("EVfile", "Standard_Lighting.jpg") + Row("EVmap", "1") +
+			Row("EVu", "0") + Row("EVv", "0") + Row("EVheight", "128") + Row("EVmulti", "1") + Row("EVgamma", "1")) +
+		kSectionPrompt;
+	const std::string lf = CorpusSet();
+	ASSERT_EQ(lf.find('\r'), std::string::npos) << "the corpus set is expected with LF line ends";
+	EXPECT_EQ(Session(WithCrLf(lf), input), expected);
+	EXPECT_EQ(Session(lf, input), expected);
+	// Typed lines may end in CR LF too.
+	EXPECT_EQ(Session(WithCrLf(lf), WithCrLf(input)), expected);
+}
+
+}  // namespace
