@@ -1,10 +1,11 @@
-// The console INI section lister: its text helpers, and sessions typed at it on a fixture and on a
-// real set file with CR LF line ends. Each session runs in a temporary folder of its own that holds
-// the lister's test.ibl.
+// The console INI section lister: its text helpers, sessions typed at it on a fixture and on a real
+// set file with CR LF line ends, and `velkin-host ini-lister` run as a user runs it. Each session
+// runs in a temporary folder of its own that holds the lister's test.ibl.
 #include <filesystem>
 #include <sstream>
 
 #include "inilister.h"
+#include "support/velkin_host.h"
 #include "testutil.h"
 
 namespace
@@ -218,4 +219,26 @@ TEST(IniLister, SetFileWithCrLfLineEndsListsAsWithLf)
 	EXPECT_EQ(Session(WithCrLf(lf), WithCrLf(input)), expected);
 }
 
+// ---- velkin-host -----------------------------------------------------------------------------------
+
+TEST(IniLister, VelkinHostRunsTheListerOnStandardInputAndOutput)
+{
+	const testutil::TempDir dir;
+	dir.Write("test.ibl", Fixture());
+	const std::string input = dir.Write("typed.txt", " sun \n\n\n");
+	const WorkingFolder here(dir.Path());
+	const hostrun::HostRun run = hostrun::RunVelkinHost(dir, {"ini-lister"}, input);
+	EXPECT_EQ(run.status, 0) << run.err;
+	EXPECT_EQ(run.out, Listing("Section: [Sun]\n" + Row("SUNcolor", "255,250,240") + "Section: [SUN]\n" +
+		Row("SUNmulti", "1.2")) + kSectionPrompt);
+	EXPECT_EQ(run.err, "");
+}
+
+TEST(IniLister, VelkinHostListerTakesNoArguments)
+{
+	const testutil::TempDir dir;
+	const hostrun::HostRun run = hostrun::RunVelkinHost(dir, {"ini-lister", "test.ibl"});
+	EXPECT_EQ(run.status, 2);
+	EXPECT_EQ(run.out, "");
+}
 }  // namespace

@@ -35,4 +35,6 @@ int ReadIblCommand(const Arguments& args);
 int DemoCommand(const Arguments& args);
 // velkin-host run [--start-programs] SCRIPT|-   (host/app/session.cpp)
 int RunCommand(const Arguments& args);
+// velkin-host ini-lister   (host/app/ini_lister.cpp)
+int IniListerCommand(const Arguments& args);
 }  // namespace velkinhost

@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
 	{"read-ibl", "[--no-sun-from-lights] FILE...", "print each .ibl file as the module reads it, as JSON", ReadIblCommand},
 	{"demo", "[FOLDER]", "list the sets of the sample collection (or of FOLDER)", DemoCommand},
 	{"run", "[--start-programs] SCRIPT|-", "play a session script (- reads standard input)", RunCommand},
+	{"ini-lister", "", "list sections of test.ibl in the working folder, asked for on the console", IniListerCommand},
 };
 
 void PrintUsage(std::ostream& out)
