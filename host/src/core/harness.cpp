@@ -18,7 +18,7 @@ namespace hosttest
 {
 using namespace hostcore;
 
-// ---- console -------------------------------------------------------------------------------
+// ---- console -----------------------------------------------------------------------------------
 
 const std::vector<ConsoleLine>& ConsoleLines()
 {
@@ -47,7 +47,7 @@ void SetConsoleEcho(bool echo)
 	g_consoleEcho = echo;
 }
 
-// ---- memory accounting ---------------------------------------------------------------------
+// ---- memory accounting -------------------------------------------------------------------------
 
 long long LiveMemoryBlocks()
 {
@@ -59,7 +59,7 @@ long long LiveMemoryBytes()
 	return g_liveBytes.load();
 }
 
-// ---- preferences ---------------------------------------------------------------------------
+// ---- preferences -------------------------------------------------------------------------------
 
 void SetPreferencesFile(const std::string& path)
 {
@@ -90,7 +90,7 @@ std::string PreferencesJson()
 	return PluginsToJson(g_plugins).dump();
 }
 
-// ---- folder listings -----------------------------------------------------------------------
+// ---- folder listings ---------------------------------------------------------------------------
 
 void SetListingOrder(ListingOrder order)
 {

@@ -29,7 +29,7 @@ void DestroyObject(CommandData* object)
 
 namespace hosttest
 {
-// ---- the plug-in list ------------------------------------------------------------------------
+// ---- the plug-in list --------------------------------------------------------------------------
 
 std::vector<RegisteredCommand> RegisteredCommands()
 {
@@ -110,7 +110,7 @@ bool UnregisterHostPlugin(Int32 id)
 	return false;
 }
 
-// ---- the host's system -----------------------------------------------------------------------
+// ---- the host's system -------------------------------------------------------------------------
 
 void SetCurrentOS(OPERATINGSYSTEM os)
 {

@@ -45,7 +45,7 @@ extern bool g_echo;                                     // print each start requ
 // Collects started programs that have ended, without waiting for the others.
 void ReapChildren();
 
-// ---- reset -----------------------------------------------------------------------------------
+// ---- reset ---------------------------------------------------------------------------------
 
 // Adds ResetPlugins to ResetHost, once; every entry point of the area calls it first.
 void UsePluginState();
