@@ -89,16 +89,10 @@ void FinishOpen(DialogState* st)
 	st->phase = Phase::Open;
 	// Attached user areas get their values, their size and a first paint, in layout order.
 	std::vector<Gadget*> areas;
-	std::vector<Gadget*> todo{st->root.get()};
-	while (!todo.empty())
-	{
-		Gadget* g = todo.back();
-		todo.pop_back();
+	WalkLayout(st->root.get(), [&](Gadget* g) {
 		if (g->uaLink != nullptr)
 			areas.push_back(g);
-		for (auto it = g->children.rbegin(); it != g->children.rend(); ++it)
-			todo.push_back(it->get());
-	}
+	});
 	for (Gadget* g : areas)
 	{
 		UserAreaLink* link = g->uaLink;
@@ -123,7 +117,7 @@ void DoClose(DialogState* st, bool result)
 	st->modalResult = result;
 	Registry& reg = Reg();
 	if (st->modal)
-		reg.lastModalJson = hosttest::DialogJson(st->dialog);
+		KeepLastModal(st);
 	st->phase = Phase::Closed;
 	reg.open.erase(std::remove(reg.open.begin(), reg.open.end(), st), reg.open.end());
 	st->dialog->DestroyWindow();
@@ -132,24 +126,7 @@ void DoClose(DialogState* st, bool result)
 
 namespace
 {
-std::string DescribeInput(const ModalInput& in)
-{
-	switch (in.kind)
-	{
-		case ModalInput::Kind::Set:
-			return "modal-set " + std::to_string(in.id) + " " + in.value;
-		case ModalInput::Kind::Click:
-			return "modal-click " + std::to_string(in.id);
-		case ModalInput::Kind::SelectRow:
-			return "modal-select-row " + std::to_string(in.id) + " " + std::to_string(in.position);
-		case ModalInput::Kind::Close:
-			return "modal-close";
-		case ModalInput::Kind::Action:
-			return in.description;
-	}
-	return "?";
-}
-
+// A modal dialog blocks its caller until it closes; the scripted user is the one who closes it.
 bool RunModal(GeDialog* dlg, DialogState* st)
 {
 	Registry& reg = Reg();
@@ -168,36 +145,11 @@ bool RunModal(GeDialog* dlg, DialogState* st)
 	FinishOpen(st);
 	while (st->phase != Phase::Closed)
 	{
-		if (reg.modalQueue.empty())
+		if (!PlayModalInput(st))
 		{
 			RecordError("unanswered modal dialog: " + Utf8(st->title));
 			DoClose(st, false);
-			break;
 		}
-		ModalInput in = std::move(reg.modalQueue.front());
-		reg.modalQueue.pop_front();
-		std::string failure;
-		switch (in.kind)
-		{
-			case ModalInput::Kind::Set:
-				failure = hosttest::UserSet(dlg, in.id, in.value);
-				break;
-			case ModalInput::Kind::Click:
-				failure = hosttest::Click(dlg, in.id);
-				break;
-			case ModalInput::Kind::SelectRow:
-				failure = hosttest::SelectRow(dlg, in.id, in.position);
-				break;
-			case ModalInput::Kind::Close:
-				failure = hosttest::CloseDialog(dlg);
-				break;
-			case ModalInput::Kind::Action:
-				if (in.action)
-					in.action(*dlg);
-				break;
-		}
-		if (!failure.empty())
-			RecordError(DescribeInput(in) + " in \"" + Utf8(st->title) + "\": " + failure);
 	}
 	leave();
 	return st->modalResult;

@@ -1,5 +1,7 @@
-// The stand-in's dialog state, shared by the GUI sources and the harness: gadget trees, the
-// attachments of user areas and list views, and the registry of open dialogs, queues and records.
+// What the gui's files share beyond the host API: the dialog state (gadget trees, the attachments
+// of user areas and list views), the registry of open dialogs, queues and records that the
+// harness (harness*.cpp) reads and fills, and the hooks between the files. Only the gui's own
+// files include it.
 #pragma once
 
 #include <deque>
@@ -13,11 +15,6 @@
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
-
-namespace hosttest
-{
-void AddResetStep(void (*step)());  // core/reset.cpp
-}
 
 namespace hostgui
 {
@@ -74,6 +71,10 @@ struct Gadget
 	~Gadget();
 	Gadget(const Gadget&) = delete;
 	Gadget& operator=(const Gadget&) = delete;
+
+	// A child with the id (a tab's page), an entry with the id (a choice's).
+	bool HasChild(Int32 childId) const;
+	bool HasEntry(Int32 entryId) const;
 
 	Int32 id = 0;
 	Kind kind;
@@ -176,6 +177,21 @@ struct DialogState
 
 bool EffectiveEnabled(const Gadget* g);
 
+// Visits g and every gadget inside it in layout order (a loop: layouts can nest deep).
+template <typename Visit>
+void WalkLayout(Gadget* g, Visit&& visit)
+{
+	std::vector<Gadget*> todo{g};
+	while (!todo.empty())
+	{
+		Gadget* cur = todo.back();
+		todo.pop_back();
+		visit(cur);
+		for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it)
+			todo.push_back(it->get());
+	}
+}
+
 struct UserAreaLink
 {
 	GeUserArea* ua = nullptr;
@@ -277,4 +293,15 @@ struct Access
 
 std::string Utf8(const maxon::String& s);
 maxon::String FromUtf8(const std::string& s);
+
+// ---- the harness (harness*.cpp) ------------------------------------------------------------
+
+// What a modal dialog needs of the harness while it waits for the user: the scripted user plays
+// the next queued input on it (false when none is queued; an input that cannot be applied is
+// recorded in GuiErrors), and, as it closes, the harness keeps it in JSON for LastModalJson.
+bool PlayModalInput(DialogState* st);
+void KeepLastModal(DialogState* st);
+
+// The state of a dialog the harness was handed; nullptr for none.
+inline DialogState* StateOf(const GeDialog* dlg) { return dlg != nullptr ? Access::State(dlg) : nullptr; }
 }  // namespace hostgui

@@ -39,8 +39,6 @@ constexpr KindInfo kKinds[] = {
 	{Kind::HyperLink, "hyperlink"},
 	{Kind::FileName, "filename"},
 };
-
-void ResetGuiStep() { hosttest::ResetGui(); }
 }  // namespace
 
 const char* KindName(Kind kind)
@@ -129,6 +127,22 @@ Gadget::~Gadget()
 		Access::SetGadget(handle.get(), nullptr);
 }
 
+bool Gadget::HasChild(Int32 childId) const
+{
+	for (const auto& c : children)
+		if (c->id == childId)
+			return true;
+	return false;
+}
+
+bool Gadget::HasEntry(Int32 entryId) const
+{
+	for (const auto& e : entries)
+		if (e.first == entryId)
+			return true;
+	return false;
+}
+
 bool EffectiveEnabled(const Gadget* g)
 {
 	for (; g != nullptr; g = g->parent)
@@ -179,18 +193,11 @@ Gadget* DialogState::Adopt(Gadget* parent, std::unique_ptr<Gadget> g)
 		enter(raw);
 		return raw;
 	}
-	std::vector<Gadget*> todo{raw};
-	while (!todo.empty())
-	{
-		Gadget* cur = todo.back();
-		todo.pop_back();
+	WalkLayout(raw, [&](Gadget* cur) {
 		enter(cur);
-		for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it)
-		{
-			(*it)->parent = cur;
-			todo.push_back(it->get());
-		}
-	}
+		for (auto& child : cur->children)
+			child->parent = cur;
+	});
 	return raw;
 }
 
@@ -256,7 +263,7 @@ void DialogState::ClearLayout()
 Registry& Reg()
 {
 	static Registry* reg = [] {
-		hosttest::AddResetStep(&ResetGuiStep);
+		hosttest::AddResetStep(&hosttest::ResetGui);
 		return new Registry();
 	}();
 	return *reg;
