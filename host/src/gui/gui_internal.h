@@ -49,9 +49,12 @@ const char* KindName(Kind kind);
 bool IsGroupKind(Kind kind);
 bool IsNumberKind(Kind kind);
 bool IsChoiceKind(Kind kind);  // combo box, popup button, radio group
+bool IsTextKind(Kind kind);    // static text, edit text, multi-line edit
 // The custom GUI type of a kind (0 for the built-in gadgets) and back.
 Int32 CustomGuiType(Kind kind);
 bool KindOfCustomGui(Int32 type, Kind* kind);
+// The module's handle to a gadget of the kind: its custom GUI class, or a plain C4DGadget.
+std::unique_ptr<C4DGadget> MakeHandle(Kind kind);
 
 struct Image
 {
@@ -165,6 +168,11 @@ struct DialogState
 	// FindActive for a gadget call of module code: a window that is opening or open and lacks the
 	// id records the call as refused.
 	Gadget* Addressed(const char* call, Int32 id) const;
+	// One gadget call of module code (Enable, SetInt32, GetString, AttachUserArea, ...): apply does
+	// it to the gadget Addressed finds and answers a Reply. False without a gadget, and for a
+	// refused call, which is recorded.
+	template <typename Apply>
+	bool WithGadget(const char* call, Int32 id, Apply&& apply) const;
 	// A new gadget at the insertion point.
 	Gadget* Add(Kind kind, Int32 id);
 	// Adds a built gadget (with its subtree) under parent and indexes it.
@@ -254,6 +262,32 @@ void RecordError(const std::string& text);
 // a null g was recorded by DialogState::Addressed already.
 bool Refuse(const char* call, const Gadget* g, const std::string& why = {});
 void RecordResourceError(const std::string& text);
+
+// What a gadget call made of its gadget: done (true), refused because the gadget's kind takes no
+// such call (false), or refused for a reason of its own (Refused).
+struct Reply
+{
+	Reply(bool done) : done(done) {}
+	static Reply Refused(std::string why)
+	{
+		Reply reply(false);
+		reply.why = std::move(why);
+		return reply;
+	}
+
+	bool done;
+	std::string why;
+};
+
+template <typename Apply>
+bool DialogState::WithGadget(const char* call, Int32 id, Apply&& apply) const
+{
+	Gadget* g = Addressed(call, id);
+	if (g == nullptr)
+		return false;
+	const Reply reply = apply(*g);
+	return reply.done || Refuse(call, g, reply.why);
+}
 
 // Fixed interface colours; false for an id without a colour.
 bool ColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b);

@@ -117,8 +117,7 @@ GadgetInfo Gadget(GeDialog* dlg, Int32 id)
 	info.ownEnabled = g->enabled;
 	info.hidden = g->hidden;
 	info.fromResource = g->fromResource;
-	const bool textKind = g->kind == Kind::StaticText || g->kind == Kind::EditText || g->kind == Kind::MultiLineEdit;
-	info.text = Utf8(textKind ? g->value.GetString() : g->text);
+	info.text = Utf8(IsTextKind(g->kind) ? g->value.GetString() : g->text);
 	info.value = g->value;
 	info.hasRange = g->hasRange;
 	info.min = g->min;

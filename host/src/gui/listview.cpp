@@ -149,16 +149,17 @@ Bool GeListView::AttachListView(GeDialog* cd, Int32 id)
 {
 	if (cd == nullptr)
 		return false;
-	Gadget* g = Access::State(cd)->Addressed("AttachListView", id);
-	if (g == nullptr || g->kind != Kind::ListView)
-		return Refuse("AttachListView", g);
-	if (_link->gadget != nullptr)
-		_link->gadget->listLink = nullptr;
-	if (g->listLink != nullptr && g->listLink != _link)
-		g->listLink->gadget = nullptr;
-	g->listLink = _link;
-	_link->gadget = g;
-	return true;
+	return Access::State(cd)->WithGadget("AttachListView", id, [&](Gadget& g) {
+		if (g.kind != Kind::ListView)
+			return false;
+		if (_link->gadget != nullptr)
+			_link->gadget->listLink = nullptr;
+		if (g.listLink != nullptr && g.listLink != _link)
+			g.listLink->gadget = nullptr;
+		g.listLink = _link;
+		_link->gadget = &g;
+		return true;
+	});
 }
 
 Gadget* GeListView::AttachedGadget() const

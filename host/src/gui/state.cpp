@@ -75,6 +75,11 @@ bool IsChoiceKind(Kind kind)
 	return kind == Kind::ComboBox || kind == Kind::PopupButton || kind == Kind::RadioGroup;
 }
 
+bool IsTextKind(Kind kind)
+{
+	return kind == Kind::StaticText || kind == Kind::EditText || kind == Kind::MultiLineEdit;
+}
+
 Int32 CustomGuiType(Kind kind)
 {
 	switch (kind)
@@ -105,6 +110,21 @@ bool KindOfCustomGui(Int32 type, Kind* kind)
 			return true;
 		default:
 			return false;
+	}
+}
+
+std::unique_ptr<C4DGadget> MakeHandle(Kind kind)
+{
+	switch (kind)
+	{
+		case Kind::BitmapButton:
+			return std::make_unique<BitmapButtonCustomGui>();
+		case Kind::HyperLink:
+			return std::make_unique<HyperLinkCustomGui>();
+		case Kind::FileName:
+			return std::make_unique<FilenameCustomGui>();
+		default:
+			return std::make_unique<C4DGadget>();
 	}
 }
 

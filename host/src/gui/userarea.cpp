@@ -79,25 +79,26 @@ GeUserArea::~GeUserArea()
 
 Bool GeDialog::AttachUserArea(GeUserArea& ua, const GadgetPtr& id, USERAREAFLAGS /*userareaflags*/)
 {
-	Gadget* g = _state->Addressed("AttachUserArea", id.GetId());
-	if (g == nullptr || g->kind != Kind::UserArea)
-		return Refuse("AttachUserArea", g);
-	UserAreaLink* link = Access::Link(ua);
-	if (link->gadget != nullptr)
-		link->gadget->uaLink = nullptr;
-	if (g->uaLink != nullptr && g->uaLink != link)
-	{
-		g->uaLink->gadget = nullptr;
-		Access::SetOwner(*g->uaLink->ua, nullptr);
-	}
-	g->uaLink = link;
-	link->gadget = g;
-	link->ops.clear();
-	link->paints = 0;
-	UserAreaSize(g, nullptr, &link->width, &link->height);
-	Access::SetOwner(ua, this);
-	ua.Init();
-	return true;
+	return _state->WithGadget("AttachUserArea", id.GetId(), [&](Gadget& g) {
+		if (g.kind != Kind::UserArea)
+			return false;
+		UserAreaLink* link = Access::Link(ua);
+		if (link->gadget != nullptr)
+			link->gadget->uaLink = nullptr;
+		if (g.uaLink != nullptr && g.uaLink != link)
+		{
+			g.uaLink->gadget = nullptr;
+			Access::SetOwner(*g.uaLink->ua, nullptr);
+		}
+		g.uaLink = link;
+		link->gadget = &g;
+		link->ops.clear();
+		link->paints = 0;
+		UserAreaSize(&g, nullptr, &link->width, &link->height);
+		Access::SetOwner(ua, this);
+		ua.Init();
+		return true;
+	});
 }
 
 void GeUserArea::Redraw(Bool /*threaded*/) { PaintArea(_link); }
