@@ -308,9 +308,6 @@ void SetDefaultValue(Gadget* g);
 // Decodes the picture at path into RGB rows (pixels may be nullptr: decode and drop).
 IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::vector<UChar>* pixels);
 
-// Parsing the resource files into a dialog.
-bool BuildDialogFromResource(DialogState* st, Int32 id, GeResource* res);
-
 // Every door the stand-in needs into the public classes.
 struct Access
 {

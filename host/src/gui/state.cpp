@@ -163,6 +163,20 @@ bool Gadget::HasEntry(Int32 entryId) const
 	return false;
 }
 
+void SetDefaultValue(Gadget* g)
+{
+	if (g->kind == Kind::CheckBox)
+		g->value = GeData(false);
+	else if (IsNumberKind(g->kind))
+		g->value = GeData(0.0);
+	else if (IsTextKind(g->kind))
+		g->value = GeData(maxon::String());
+	else if (IsChoiceKind(g->kind) || g->kind == Kind::Tab)
+		g->value = GeData(Int32(0));
+	else if (g->kind == Kind::FileName)
+		g->value = GeData(Filename());
+}
+
 bool EffectiveEnabled(const Gadget* g)
 {
 	for (; g != nullptr; g = g->parent)
