@@ -11,15 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "sibl.h"
@@ -195,28 +196,51 @@ void BM_ReadIblBytes(benchmark::State& state)
 BENCHMARK(BM_ReadIblBytes)->Unit(benchmark::kMillisecond);
 
 #ifdef VELKIN_HAVE_INIH
-const char* const kTextKeys[] = {"icofile", "previewfile", "name", "author", "location", "comment", "geolat",
-	"geolong", "link", "date", "time", "bgfile", "evfile", "reffile", "lightname", "lsname", "lsfile", "lsmaskfile",
-	"lsobjectfile", "lsframefile", "lsshape"};
-const char* const kNumberKeys[] = {"height", "north", "bgmap", "bgu", "bgv", "bgheight", "evmap", "evu", "evv",
-	"evheight", "evmulti", "evgamma", "refmap", "refu", "refv", "refheight", "refmulti", "refgamma", "sunmulti", "sunu",
-	"sunv", "lightmulti", "lightu", "lightv", "lswidth", "lsheight", "lsareawidth", "lsareaheight", "lsmulti",
-	"lsscale"};
-const char* const kColourKeys[] = {"suncolor", "lightcolor", "lscolor", "lsframecolor"};
+// The keys of the three records in the order of their fields, by how a value converts: text
+// (shape words included), number or colour.
+struct InihKeys
+{
+	InihKeys()
+	{
+		Add<Preset>();
+		Add<PresetLight>();
+		Add<LightsmithEntry>();
+	}
 
-// What the reader keeps of a set, in fixed fields as a record holds them.
+	template <typename Record>
+	void Add()
+	{
+		ForEachField<Record>([this](const auto& field) {
+			using T = typename std::decay_t<decltype(field)>::Type;
+			if (field.key == IblKey::None)
+				return;
+			if constexpr (std::is_same_v<T, Vector>)
+				colours.push_back(field.name);
+			else if constexpr (std::is_same_v<T, String>)
+				texts.push_back(field.name);
+			else
+				(field.key == IblKey::ShapeWord ? texts : numbers).push_back(field.name);
+		});
+	}
+
+	std::vector<const char*> texts;
+	std::vector<const char*> numbers;
+	std::vector<const char*> colours;
+};
+
+// What the reader keeps of a set, in fixed fields as a record holds them, and the keys it takes.
 struct InihSet
 {
-	std::string texts[std::size(kTextKeys)];
-	double numbers[std::size(kNumberKeys)] = {};
-	double colours[std::size(kColourKeys)][3] = {};
+	const InihKeys keys;
+	std::vector<std::string> texts = std::vector<std::string>(keys.texts.size());
+	std::vector<double> numbers = std::vector<double>(keys.numbers.size());
+	std::vector<std::array<double, 3>> colours = std::vector<std::array<double, 3>>(keys.colours.size());
 };
 
 // Index of name in keys without regard to case, or -1.
-template <std::size_t N>
-int Match(const char* const (&keys)[N], const char* name)
+int Match(const std::vector<const char*>& keys, const char* name)
 {
-	for (std::size_t i = 0; i < N; ++i)
+	for (std::size_t i = 0; i < keys.size(); ++i)
 	{
 		if (strcasecmp(keys[i], name) == 0)
 			return static_cast<int>(i);
@@ -227,19 +251,20 @@ int Match(const char* const (&keys)[N], const char* name)
 int InihHandler(void* user, const char* /*section*/, const char* name, const char* value)
 {
 	InihSet& set = *static_cast<InihSet*>(user);
+	const InihKeys& keys = set.keys;
 	std::size_t length = std::strlen(value);
 	while (length > 0 && value[length - 1] == '"')
 		--length;
 	while (length > 0 && *value == '"')
 		++value, --length;
-	if (const int text = Match(kTextKeys, name); text >= 0)
+	if (const int text = Match(keys.texts, name); text >= 0)
 		set.texts[text].assign(value, length);
-	else if (const int number = Match(kNumberKeys, name); number >= 0)
+	else if (const int number = Match(keys.numbers, name); number >= 0)
 		set.numbers[number] = std::strtod(value, nullptr);
-	else if (const int colour = Match(kColourKeys, name); colour >= 0)
+	else if (const int colour = Match(keys.colours, name); colour >= 0)
 	{
 		char* end = nullptr;
-		double* rgb = set.colours[colour];
+		std::array<double, 3>& rgb = set.colours[colour];
 		rgb[0] = std::strtod(value, &end) / 255.0;
 		rgb[1] = std::strtod(*end == ',' ? end + 1 : end, &end) / 255.0;
 		rgb[2] = std::strtod(*end == ',' ? end + 1 : end, &end) / 255.0;

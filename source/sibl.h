@@ -6,6 +6,8 @@
 #pragma once
 
 #include <new>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "c4d.h"
@@ -197,6 +199,135 @@ private:
 	Preset(const Preset&) = default;
 	friend maxon::Result<void> CopyPreset(Preset* place, const Preset& source);
 };
+
+// ---- field descriptions ----------------------------------------------------------------------------
+
+// How the .ibl file sets a record field.
+enum class IblKey
+{
+	None,       // not at all: the module fills it (folder, file name, the sun flag, counts, lists)
+	Value,      // by the key of the field's name, the value converted by the field's type
+	ShapeWord,  // by the key of the field's name, whose value is a word: "Circular" 1, any other 0
+};
+
+// One field of a record: its name, the member and how the .ibl file sets it. The name is the
+// member's name, and for a field that the file sets it is also the file's key, in lower case
+// (keys match in any letter case).
+template <typename Record, typename T>
+struct RecordField
+{
+	using Type = T;
+	const Char* name;
+	T Record::*member;
+	IblKey key;
+};
+
+template <typename Record, typename T>
+constexpr RecordField<Record, T> Field(const Char* name, T Record::*member, IblKey key = IblKey::None)
+{
+	return {name, member, key};
+}
+
+// Every field of a record, in the record's order; each record below has its own list. A field
+// added to a record is added to its list, and the .ibl reader, velkin-host read-ibl, the tests
+// and the reader bench all take it from there.
+template <typename Record>
+struct RecordFields;
+
+template <>
+struct RecordFields<PresetLight>
+{
+	static constexpr auto fields = std::make_tuple(
+		Field("lightname", &PresetLight::lightname, IblKey::Value),
+		Field("lightcolor", &PresetLight::lightcolor, IblKey::Value),
+		Field("lightmulti", &PresetLight::lightmulti, IblKey::Value),
+		Field("lightu", &PresetLight::lightu, IblKey::Value),
+		Field("lightv", &PresetLight::lightv, IblKey::Value));
+};
+
+template <>
+struct RecordFields<LightsmithEntry>
+{
+	static constexpr auto fields = std::make_tuple(
+		Field("lsname", &LightsmithEntry::lsname, IblKey::Value),
+		Field("lsfile", &LightsmithEntry::lsfile, IblKey::Value),
+		Field("lsmaskfile", &LightsmithEntry::lsmaskfile, IblKey::Value),
+		Field("lswidth", &LightsmithEntry::lswidth, IblKey::Value),
+		Field("lsheight", &LightsmithEntry::lsheight, IblKey::Value),
+		Field("lsareawidth", &LightsmithEntry::lsareawidth, IblKey::Value),
+		Field("lsareaheight", &LightsmithEntry::lsareaheight, IblKey::Value),
+		Field("lscolor", &LightsmithEntry::lscolor, IblKey::Value),
+		Field("lsmulti", &LightsmithEntry::lsmulti, IblKey::Value),
+		Field("lsobjectfile", &LightsmithEntry::lsobjectfile, IblKey::Value),
+		Field("lsframefile", &LightsmithEntry::lsframefile, IblKey::Value),
+		Field("lsframecolor", &LightsmithEntry::lsframecolor, IblKey::Value),
+		Field("lsscale", &LightsmithEntry::lsscale, IblKey::Value),
+		Field("lsshape", &LightsmithEntry::lsshape, IblKey::ShapeWord));
+};
+
+template <>
+struct RecordFields<Preset>
+{
+	static constexpr auto fields = std::make_tuple(
+		Field("folder", &Preset::folder),
+		Field("iblFile", &Preset::iblFile),
+		Field("icofile", &Preset::icofile, IblKey::Value),
+		Field("previewfile", &Preset::previewfile, IblKey::Value),
+		Field("name", &Preset::name, IblKey::Value),
+		Field("author", &Preset::author, IblKey::Value),
+		Field("location", &Preset::location, IblKey::Value),
+		Field("comment", &Preset::comment, IblKey::Value),
+		Field("geolat", &Preset::geolat, IblKey::Value),
+		Field("geolong", &Preset::geolong, IblKey::Value),
+		Field("link", &Preset::link, IblKey::Value),
+		Field("date", &Preset::date, IblKey::Value),
+		Field("time", &Preset::time, IblKey::Value),
+		Field("height", &Preset::height, IblKey::Value),
+		Field("north", &Preset::north, IblKey::Value),
+		Field("bgfile", &Preset::bgfile, IblKey::Value),
+		Field("bgmap", &Preset::bgmap, IblKey::Value),
+		Field("bgu", &Preset::bgu, IblKey::Value),
+		Field("bgv", &Preset::bgv, IblKey::Value),
+		Field("bgheight", &Preset::bgheight, IblKey::Value),
+		Field("evfile", &Preset::evfile, IblKey::Value),
+		Field("evmap", &Preset::evmap, IblKey::Value),
+		Field("evu", &Preset::evu, IblKey::Value),
+		Field("evv", &Preset::evv, IblKey::Value),
+		Field("evheight", &Preset::evheight, IblKey::Value),
+		Field("evmulti", &Preset::evmulti, IblKey::Value),
+		Field("evgamma", &Preset::evgamma, IblKey::Value),
+		Field("reffile", &Preset::reffile, IblKey::Value),
+		Field("refmap", &Preset::refmap, IblKey::Value),
+		Field("refu", &Preset::refu, IblKey::Value),
+		Field("refv", &Preset::refv, IblKey::Value),
+		Field("refheight", &Preset::refheight, IblKey::Value),
+		Field("refmulti", &Preset::refmulti, IblKey::Value),
+		Field("refgamma", &Preset::refgamma, IblKey::Value),
+		Field("hasSun", &Preset::hasSun),
+		Field("suncolor", &Preset::suncolor, IblKey::Value),
+		Field("sunmulti", &Preset::sunmulti, IblKey::Value),
+		Field("sunu", &Preset::sunu, IblKey::Value),
+		Field("sunv", &Preset::sunv, IblKey::Value),
+		Field("lightCount", &Preset::lightCount),
+		Field("lights", &Preset::lights),
+		Field("lightsmithCount", &Preset::lightsmithCount),
+		Field("lightsmiths", &Preset::lightsmiths));
+};
+
+// Calls f(field) with the description of every field of Record, in order.
+template <typename Record, typename F>
+constexpr void ForEachField(F&& f)
+{
+	std::apply([&f](const auto&... field) { (f(field), ...); }, RecordFields<Record>::fields);
+}
+
+// Calls visit(name, value) for every field of record (const or not), in order; value is a
+// reference to the member. A list comes as its EntryList, which holds exactly the entries in use.
+template <typename Record, typename Visitor>
+void VisitFields(Record& record, Visitor&& visit)
+{
+	ForEachField<std::remove_const_t<Record>>([&](const auto& field) { visit(field.name, record.*field.member); });
+}
 
 // A user-named folder of sets.
 struct Collection

@@ -12,8 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iterator>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "initools.h"
@@ -199,7 +200,7 @@ public:
 	// No name of the tables is longer (checked where they are defined).
 	static constexpr std::size_t kLongest = 15;
 
-	explicit KeyIndex(const KeyField<Record> (&table)[N])
+	explicit KeyIndex(const std::array<KeyField<Record>, N>& table)
 	{
 		for (const KeyField<Record>& row : table)
 			++starts_[row.name.size() + 1];
@@ -284,81 +285,71 @@ void StoreValue(const KeyField<Record>& row, ValueBytes value, Record& record)
 		StoreValue(row, Decode(value.scratch, value.bytes), record);
 }
 
-constexpr KeyField<Preset> kPresetKeys[] = {
-	{"icofile", &Preset::icofile},
-	{"previewfile", &Preset::previewfile},
-	{"name", &Preset::name},
-	{"author", &Preset::author},
-	{"location", &Preset::location},
-	{"comment", &Preset::comment},
-	{"geolat", &Preset::geolat},
-	{"geolong", &Preset::geolong},
-	{"link", &Preset::link},
-	{"date", &Preset::date},
-	{"time", &Preset::time},
-	{"height", &Preset::height},
-	{"north", &Preset::north},
-	{"bgfile", &Preset::bgfile},
-	{"bgmap", &Preset::bgmap},
-	{"bgu", &Preset::bgu},
-	{"bgv", &Preset::bgv},
-	{"bgheight", &Preset::bgheight},
-	{"evfile", &Preset::evfile},
-	{"evmap", &Preset::evmap},
-	{"evu", &Preset::evu},
-	{"evv", &Preset::evv},
-	{"evheight", &Preset::evheight},
-	{"evmulti", &Preset::evmulti},
-	{"evgamma", &Preset::evgamma},
-	{"reffile", &Preset::reffile},
-	{"refmap", &Preset::refmap},
-	{"refu", &Preset::refu},
-	{"refv", &Preset::refv},
-	{"refheight", &Preset::refheight},
-	{"refmulti", &Preset::refmulti},
-	{"refgamma", &Preset::refgamma},
-	{"suncolor", &Preset::suncolor},
-	{"sunmulti", &Preset::sunmulti},
-	{"sunu", &Preset::sunu},
-	{"sunv", &Preset::sunv},
-};
+// The key table of a record: its fields that the .ibl file sets, in the record's order, which is
+// the order the keys are compared in. Built from the record's field description when the module
+// is compiled, so a lookup costs what it would in a table written out by hand.
+template <typename Record, typename T>
+constexpr KeyField<Record> MakeKeyField(const RecordField<Record, T>& field)
+{
+	if constexpr (std::is_same_v<T, Int32>)
+	{
+		if (field.key == IblKey::ShapeWord)
+			return {field.name, Shape<Record>{field.member}};
+	}
+	return {field.name, field.member};
+}
 
-constexpr KeyField<PresetLight> kLightKeys[] = {
-	{"lightname", &PresetLight::lightname},
-	{"lightcolor", &PresetLight::lightcolor},
-	{"lightmulti", &PresetLight::lightmulti},
-	{"lightu", &PresetLight::lightu},
-	{"lightv", &PresetLight::lightv},
-};
+template <typename Record>
+constexpr std::size_t CountKeys()
+{
+	std::size_t count = 0;
+	ForEachField<Record>([&count](const auto& field) { count += field.key != IblKey::None ? 1 : 0; });
+	return count;
+}
 
-constexpr KeyField<LightsmithEntry> kLightsmithKeys[] = {
-	{"lsname", &LightsmithEntry::lsname},
-	{"lsfile", &LightsmithEntry::lsfile},
-	{"lsmaskfile", &LightsmithEntry::lsmaskfile},
-	{"lswidth", &LightsmithEntry::lswidth},
-	{"lsheight", &LightsmithEntry::lsheight},
-	{"lsareawidth", &LightsmithEntry::lsareawidth},
-	{"lsareaheight", &LightsmithEntry::lsareaheight},
-	{"lscolor", &LightsmithEntry::lscolor},
-	{"lsmulti", &LightsmithEntry::lsmulti},
-	{"lsobjectfile", &LightsmithEntry::lsobjectfile},
-	{"lsframefile", &LightsmithEntry::lsframefile},
-	{"lsframecolor", &LightsmithEntry::lsframecolor},
-	{"lsscale", &LightsmithEntry::lsscale},
-	{"lsshape", Shape<LightsmithEntry>{&LightsmithEntry::lsshape}},
-};
+// The positions in the field description of the fields that are keys.
+template <typename Record>
+constexpr auto KeyPositions()
+{
+	std::array<std::size_t, CountKeys<Record>()> positions{};
+	std::size_t position = 0;
+	std::size_t next = 0;
+	ForEachField<Record>([&](const auto& field) {
+		if (field.key != IblKey::None)
+			positions[next++] = position;
+		++position;
+	});
+	return positions;
+}
+
+template <typename Record, std::size_t... I>
+constexpr auto MakeKeyTable(std::index_sequence<I...>)
+{
+	constexpr auto positions = KeyPositions<Record>();
+	return std::array<KeyField<Record>, sizeof...(I)>{MakeKeyField(std::get<positions[I]>(RecordFields<Record>::fields))...};
+}
+
+template <typename Record>
+constexpr auto MakeKeyTable()
+{
+	return MakeKeyTable<Record>(std::make_index_sequence<CountKeys<Record>()>());
+}
+
+constexpr auto kPresetKeys = MakeKeyTable<Preset>();
+constexpr auto kLightKeys = MakeKeyTable<PresetLight>();
+constexpr auto kLightsmithKeys = MakeKeyTable<LightsmithEntry>();
 
 template <typename Record, std::size_t N>
-constexpr std::size_t LongestName(const KeyField<Record> (&table)[N])
+constexpr std::size_t LongestName(const std::array<KeyField<Record>, N>& table)
 {
 	std::size_t longest = 0;
 	for (const KeyField<Record>& row : table)
 		longest = std::max(longest, row.name.size());
 	return longest;
 }
-static_assert(LongestName(kPresetKeys) <= KeyIndex<Preset, std::size(kPresetKeys)>::kLongest);
-static_assert(LongestName(kLightKeys) <= KeyIndex<PresetLight, std::size(kLightKeys)>::kLongest);
-static_assert(LongestName(kLightsmithKeys) <= KeyIndex<LightsmithEntry, std::size(kLightsmithKeys)>::kLongest);
+static_assert(LongestName(kPresetKeys) <= KeyIndex<Preset, kPresetKeys.size()>::kLongest);
+static_assert(LongestName(kLightKeys) <= KeyIndex<PresetLight, kLightKeys.size()>::kLongest);
+static_assert(LongestName(kLightsmithKeys) <= KeyIndex<LightsmithEntry, kLightsmithKeys.size()>::kLongest);
 
 const KeyIndex kPresetKeyIndex(kPresetKeys);
 const KeyIndex kLightKeyIndex(kLightKeys);

@@ -1,9 +1,11 @@
 // The .ibl reader: lines, keys, sections, the sun, reading files, and the real sets of the corpus.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "sibl.h"
@@ -23,38 +25,52 @@ std::string Colour(const Vector& v)
 	return out.str();
 }
 
-// Every field of a record, lists up to their counts, as one text: records compare by it.
+// Writes fields as Describe shows them: a record's as " name=value", a list's entries as
+// " light1={...}" (the list's name without its plural s) with the entry's values apart by blanks.
+struct FieldWriter
+{
+	void Value(const String& text) { out << Utf8(text); }
+	void Value(const Filename& path) { out << Utf8(path.GetString()); }
+	void Value(const Vector& colour) { out << Colour(colour); }
+	void Value(Bool flag) { out << flag; }
+	void Value(Int32 number) { out << number; }
+	void Value(Float64 number) { out << number; }
+
+	template <typename T>
+	void Field(const char* name, const T& value)
+	{
+		out << (out.tellp() > 0 ? " " : "") << name << "=";
+		Value(value);
+	}
+
+	template <typename Entry>
+	void Field(const char* name, const EntryList<Entry>& list)
+	{
+		const std::string_view label(name, std::strlen(name) - 1);
+		Int32 number = 0;
+		for (const Entry& entry : list)
+		{
+			out << " " << label << ++number << "={";
+			const char* separator = "";
+			VisitFields(entry, [&](const char*, const auto& value) {
+				out << separator;
+				Value(value);
+				separator = " ";
+			});
+			out << "}";
+		}
+	}
+
+	std::ostringstream& out;
+};
+
+// Every field of a record, lists entry by entry, as one text: records compare by it.
 std::string Describe(const Preset& p)
 {
 	std::ostringstream out;
 	out.precision(17);
-	out << "folder=" << Utf8(p.folder.GetString()) << " iblFile=" << Utf8(p.iblFile.GetString())
-		<< " icofile=" << Utf8(p.icofile) << " previewfile=" << Utf8(p.previewfile) << " name=" << Utf8(p.name)
-		<< " author=" << Utf8(p.author) << " location=" << Utf8(p.location) << " comment=" << Utf8(p.comment)
-		<< " geolat=" << Utf8(p.geolat) << " geolong=" << Utf8(p.geolong) << " link=" << Utf8(p.link)
-		<< " date=" << Utf8(p.date) << " time=" << Utf8(p.time) << " height=" << p.height << " north=" << p.north
-		<< " bgfile=" << Utf8(p.bgfile) << " bgmap=" << p.bgmap << " bgu=" << p.bgu << " bgv=" << p.bgv
-		<< " bgheight=" << p.bgheight << " evfile=" << Utf8(p.evfile) << " evmap=" << p.evmap << " evu=" << p.evu
-		<< " evv=" << p.evv << " evheight=" << p.evheight << " evmulti=" << p.evmulti << " evgamma=" << p.evgamma
-		<< " reffile=" << Utf8(p.reffile) << " refmap=" << p.refmap << " refu=" << p.refu << " refv=" << p.refv
-		<< " refheight=" << p.refheight << " refmulti=" << p.refmulti << " refgamma=" << p.refgamma
-		<< " hasSun=" << p.hasSun << " suncolor=" << Colour(p.suncolor) << " sunmulti=" << p.sunmulti
-		<< " sunu=" << p.sunu << " sunv=" << p.sunv << " lightCount=" << p.lightCount;
-	for (Int32 i = 0; i < p.lightCount; ++i)
-	{
-		const PresetLight& l = p.lights[i];
-		out << " light" << i + 1 << "={" << Utf8(l.lightname) << " " << Colour(l.lightcolor) << " " << l.lightmulti
-			<< " " << l.lightu << " " << l.lightv << "}";
-	}
-	out << " lightsmithCount=" << p.lightsmithCount;
-	for (Int32 i = 0; i < p.lightsmithCount; ++i)
-	{
-		const LightsmithEntry& e = p.lightsmiths[i];
-		out << " lightsmith" << i + 1 << "={" << Utf8(e.lsname) << " " << Utf8(e.lsfile) << " " << Utf8(e.lsmaskfile)
-			<< " " << e.lswidth << " " << e.lsheight << " " << e.lsareawidth << " " << e.lsareaheight << " "
-			<< Colour(e.lscolor) << " " << e.lsmulti << " " << Utf8(e.lsobjectfile) << " " << Utf8(e.lsframefile)
-			<< " " << Colour(e.lsframecolor) << " " << e.lsscale << " " << e.lsshape << "}";
-	}
+	FieldWriter writer{out};
+	VisitFields(p, [&writer](const char* name, const auto& value) { writer.Field(name, value); });
 	return out.str();
 }
 

@@ -1,5 +1,11 @@
 // Set and collection records and their lists: defaults, deep copies, moves, growth and running
 // out of memory.
+#include <cstddef>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include "sibl.h"
 #include "testutil.h"
 
@@ -51,6 +57,50 @@ void AppendRecords(PresetArray& list, int count)
 	}
 }
 
+// Checks every field it visits against its default at construction: texts, paths and lists
+// empty, numbers 0, flags false and colours black, except the numbers named in ones (1.0) and the
+// flags named in trueFlags.
+struct DefaultsCheck
+{
+	explicit DefaultsCheck(const char* record, std::set<std::string> ones = {}, std::set<std::string> trueFlags = {})
+		: record(record), ones(std::move(ones)), trueFlags(std::move(trueFlags)) {}
+
+	const char* record;
+	std::set<std::string> ones;
+	std::set<std::string> trueFlags;
+	mutable std::set<std::string> seen;
+
+	void operator()(const char* name, const String& text) const { EXPECT_TRUE(text.IsEmpty()) << record << "::" << name; }
+	void operator()(const char* name, const Filename& path) const { EXPECT_TRUE(path.IsEmpty()) << record << "::" << name; }
+	void operator()(const char* name, const Vector& colour) const { EXPECT_EQ(colour, Vector()) << record << "::" << name; }
+	void operator()(const char* name, Int32 number) const { EXPECT_EQ(number, 0) << record << "::" << name; }
+	void operator()(const char* name, Float64 number) const
+	{
+		seen.insert(name);
+		EXPECT_EQ(number, ones.count(name) > 0 ? 1.0 : 0.0) << record << "::" << name;
+	}
+	void operator()(const char* name, Bool flag) const
+	{
+		seen.insert(name);
+		EXPECT_EQ(flag, trueFlags.count(name) > 0) << record << "::" << name;
+	}
+	template <typename Entry>
+	void operator()(const char* name, const EntryList<Entry>& list) const
+	{
+		EXPECT_EQ(list.GetCount(), 0) << record << "::" << name;
+	}
+
+	// A name misspelt in ones or trueFlags would pass unseen.
+	void ExpectEveryExceptionSeen() const
+	{
+		for (const std::set<std::string>* names : {&ones, &trueFlags})
+		{
+			for (const std::string& name : *names)
+				EXPECT_EQ(seen.count(name), 1u) << record << " has no number or flag " << name;
+		}
+	}
+};
+
 class RecordsTest : public ::testing::Test
 {
 protected:
@@ -66,30 +116,10 @@ TEST_F(RecordsTest, ConstructedRecordHoldsItsDefaults)
 	ASSERT_NE(slot, nullptr);
 	ConstructPresetRange(slot, 1);
 	list.SetCount(1);
-	const Preset& p = list[0];
 
-	for (const String* text : {&p.icofile, &p.previewfile, &p.name, &p.author, &p.location, &p.comment, &p.geolat,
-			 &p.geolong, &p.link, &p.date, &p.time, &p.bgfile, &p.evfile, &p.reffile})
-		EXPECT_TRUE(text->IsEmpty());
-	EXPECT_TRUE(p.folder.IsEmpty());
-	EXPECT_TRUE(p.iblFile.IsEmpty());
-	EXPECT_EQ(p.height, 1.0);
-	EXPECT_EQ(p.north, 0.0);
-	EXPECT_EQ(p.evmulti, 1.0);
-	EXPECT_EQ(p.evgamma, 1.0);
-	EXPECT_EQ(p.refmulti, 1.0);
-	EXPECT_EQ(p.refgamma, 1.0);
-	for (Int32 value : {p.bgmap, p.bgheight, p.evmap, p.evheight, p.refmap, p.refheight})
-		EXPECT_EQ(value, 0);
-	for (Float64 value : {p.bgu, p.bgv, p.evu, p.evv, p.refu, p.refv, p.sunu, p.sunv})
-		EXPECT_EQ(value, 0.0);
-	EXPECT_TRUE(p.hasSun);
-	EXPECT_EQ(p.suncolor, Vector(0.0, 0.0, 0.0));
-	EXPECT_EQ(p.sunmulti, 1.0);
-	EXPECT_EQ(p.lightCount, 0);
-	EXPECT_EQ(p.lights.GetCount(), 0);
-	EXPECT_EQ(p.lightsmithCount, 0);
-	EXPECT_EQ(p.lightsmiths.GetCount(), 0);
+	const DefaultsCheck check("Preset", {"height", "evmulti", "evgamma", "refmulti", "refgamma", "sunmulti"}, {"hasSun"});
+	VisitFields(list[0], check);
+	check.ExpectEveryExceptionSeen();
 }
 
 TEST_F(RecordsTest, NewEntryListsHoldEmptyEntries)
@@ -97,25 +127,40 @@ TEST_F(RecordsTest, NewEntryListsHoldEmptyEntries)
 	EntryList<PresetLight> lights;
 	ASSERT_TRUE(lights.Allocate(3));
 	for (const PresetLight& light : lights)
-	{
-		EXPECT_TRUE(light.lightname.IsEmpty());
-		EXPECT_EQ(light.lightcolor, Vector());
-		EXPECT_EQ(light.lightmulti, 0.0);
-		EXPECT_EQ(light.lightu, 0.0);
-		EXPECT_EQ(light.lightv, 0.0);
-	}
+		VisitFields(light, DefaultsCheck("PresetLight"));
 	EntryList<LightsmithEntry> cards;
 	ASSERT_TRUE(cards.Allocate(2));
 	for (const LightsmithEntry& card : cards)
-	{
-		for (const String* text : {&card.lsname, &card.lsfile, &card.lsmaskfile, &card.lsobjectfile, &card.lsframefile})
-			EXPECT_TRUE(text->IsEmpty());
-		for (Float64 value : {card.lswidth, card.lsheight, card.lsareawidth, card.lsareaheight, card.lsmulti, card.lsscale})
-			EXPECT_EQ(value, 0.0);
-		EXPECT_EQ(card.lscolor, Vector());
-		EXPECT_EQ(card.lsframecolor, Vector());
-		EXPECT_EQ(card.lsshape, 0);
-	}
+		VisitFields(card, DefaultsCheck("LightsmithEntry"));
+}
+
+// Each record's field description names every member, in the order of the record: a member left
+// out leaves a gap between two described fields (or after the last) wider than alignment padding.
+template <typename Record>
+void ExpectFieldsCoverTheRecord(const char* what)
+{
+	const Record record{};
+	const char* const start = reinterpret_cast<const char*>(&record);
+	std::ptrdiff_t end = 0;
+	std::string previous = "the start";
+	ForEachField<Record>([&](const auto& field) {
+		using T = typename std::decay_t<decltype(field)>::Type;
+		const std::ptrdiff_t offset = reinterpret_cast<const char*>(&(record.*field.member)) - start;
+		EXPECT_GE(offset, end) << what << ": " << field.name << " is described out of order, after " << previous;
+		EXPECT_LT(offset - end, static_cast<std::ptrdiff_t>(alignof(T)))
+			<< what << ": a member between " << previous << " and " << field.name << " is not described";
+		end = offset + static_cast<std::ptrdiff_t>(sizeof(T));
+		previous = field.name;
+	});
+	EXPECT_LT(static_cast<std::ptrdiff_t>(sizeof(Record)) - end, static_cast<std::ptrdiff_t>(alignof(Record)))
+		<< what << ": a member after " << previous << " is not described";
+}
+
+TEST_F(RecordsTest, FieldDescriptionsNameEveryMemberInOrder)
+{
+	ExpectFieldsCoverTheRecord<Preset>("Preset");
+	ExpectFieldsCoverTheRecord<PresetLight>("PresetLight");
+	ExpectFieldsCoverTheRecord<LightsmithEntry>("LightsmithEntry");
 }
 
 TEST_F(RecordsTest, ManagerStartsWithItsDefaults)

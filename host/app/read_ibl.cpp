@@ -17,92 +17,28 @@ using Json = nlohmann::ordered_json;
 Json ToJson(const String& text) { return text.GetUtf8(); }
 Json ToJson(const Filename& path) { return path.GetString().GetUtf8(); }
 Json ToJson(const Vector& colour) { return Json::array({colour.x, colour.y, colour.z}); }
+Json ToJson(Bool flag) { return flag; }
+Json ToJson(Int32 number) { return number; }
+Json ToJson(Float64 number) { return number; }
+template <typename Entry>
+Json ToJson(const EntryList<Entry>& list);
 
-Json LightToJson(const PresetLight& light)
+// Every field of the record under its name, in the record's order.
+template <typename Record>
+Json RecordToJson(const Record& record)
 {
 	Json out;
-	out["lightname"] = ToJson(light.lightname);
-	out["lightcolor"] = ToJson(light.lightcolor);
-	out["lightmulti"] = light.lightmulti;
-	out["lightu"] = light.lightu;
-	out["lightv"] = light.lightv;
+	VisitFields(record, [&out](const Char* name, const auto& value) { out[name] = ToJson(value); });
 	return out;
 }
 
-Json LightsmithToJson(const LightsmithEntry& entry)
+template <typename Entry>
+Json ToJson(const EntryList<Entry>& list)
 {
-	Json out;
-	out["lsname"] = ToJson(entry.lsname);
-	out["lsfile"] = ToJson(entry.lsfile);
-	out["lsmaskfile"] = ToJson(entry.lsmaskfile);
-	out["lswidth"] = entry.lswidth;
-	out["lsheight"] = entry.lsheight;
-	out["lsareawidth"] = entry.lsareawidth;
-	out["lsareaheight"] = entry.lsareaheight;
-	out["lscolor"] = ToJson(entry.lscolor);
-	out["lsmulti"] = entry.lsmulti;
-	out["lsobjectfile"] = ToJson(entry.lsobjectfile);
-	out["lsframefile"] = ToJson(entry.lsframefile);
-	out["lsframecolor"] = ToJson(entry.lsframecolor);
-	out["lsscale"] = entry.lsscale;
-	out["lsshape"] = entry.lsshape;
-	return out;
-}
-
-Json PresetToJson(const Preset& p)
-{
-	Json out;
-	out["folder"] = ToJson(p.folder);
-	out["iblFile"] = ToJson(p.iblFile);
-	out["icofile"] = ToJson(p.icofile);
-	out["previewfile"] = ToJson(p.previewfile);
-	out["name"] = ToJson(p.name);
-	out["author"] = ToJson(p.author);
-	out["location"] = ToJson(p.location);
-	out["comment"] = ToJson(p.comment);
-	out["geolat"] = ToJson(p.geolat);
-	out["geolong"] = ToJson(p.geolong);
-	out["link"] = ToJson(p.link);
-	out["date"] = ToJson(p.date);
-	out["time"] = ToJson(p.time);
-	out["height"] = p.height;
-	out["north"] = p.north;
-	out["bgfile"] = ToJson(p.bgfile);
-	out["bgmap"] = p.bgmap;
-	out["bgu"] = p.bgu;
-	out["bgv"] = p.bgv;
-	out["bgheight"] = p.bgheight;
-	out["evfile"] = ToJson(p.evfile);
-	out["evmap"] = p.evmap;
-	out["evu"] = p.evu;
-	out["evv"] = p.evv;
-	out["evheight"] = p.evheight;
-	out["evmulti"] = p.evmulti;
-	out["evgamma"] = p.evgamma;
-	out["reffile"] = ToJson(p.reffile);
-	out["refmap"] = p.refmap;
-	out["refu"] = p.refu;
-	out["refv"] = p.refv;
-	out["refheight"] = p.refheight;
-	out["refmulti"] = p.refmulti;
-	out["refgamma"] = p.refgamma;
-	out["hasSun"] = p.hasSun;
-	out["suncolor"] = ToJson(p.suncolor);
-	out["sunmulti"] = p.sunmulti;
-	out["sunu"] = p.sunu;
-	out["sunv"] = p.sunv;
-	// Lists only up to their counts, as every reader of the record takes them.
-	out["lightCount"] = p.lightCount;
-	Json lights = Json::array();
-	for (Int32 i = 0; i < p.lightCount && i < p.lights.GetCount(); ++i)
-		lights.push_back(LightToJson(p.lights[i]));
-	out["lights"] = std::move(lights);
-	out["lightsmithCount"] = p.lightsmithCount;
-	Json lightsmiths = Json::array();
-	for (Int32 i = 0; i < p.lightsmithCount && i < p.lightsmiths.GetCount(); ++i)
-		lightsmiths.push_back(LightsmithToJson(p.lightsmiths[i]));
-	out["lightsmiths"] = std::move(lightsmiths);
-	return out;
+	Json entries = Json::array();
+	for (const Entry& entry : list)
+		entries.push_back(RecordToJson(entry));
+	return entries;
 }
 }  // namespace
 
@@ -138,7 +74,7 @@ int ReadIblCommand(const Arguments& args)
 			return 1;
 		}
 		const Int64 bytesRead = ReadSetInto(manager, path.GetDirectory(), path.GetFile(), 0);
-		out = PresetToJson(PresetLibrary::presets[0]);
+		out = RecordToJson(PresetLibrary::presets[0]);
 		out["bytesRead"] = bytesRead;
 		ReleasePresetRecords(manager);
 
