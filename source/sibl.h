@@ -508,6 +508,10 @@ inline constexpr Int32 THUMBNAIL_MAX_COUNT = maxon::LIMIT<Int32>::MAX - THUMBNAI
 // The one column of the set list ('name'); row i shows the name of the shown set at index i.
 inline constexpr Int32 LIST_COLUMN_NAME = ('n' << 24) | ('a' << 16) | ('m' << 8) | 'e';
 
+// What follows the number of shown sets in the status line: the filter's note while it is on.
+inline const String PRESETS_LOADED_STATUS = " preset(s) loaded"_s;
+inline const String PRESETS_FILTERED_STATUS = " preset(s) loaded (*** note: filter is ON ***)"_s;
+
 // The most the .ibl reader reads of one file, and so the least size of its buffer: real set
 // files are a few kilobytes, and the bound keeps a stray large file with the suffix cheap.
 inline constexpr Int IBL_READ_LIMIT = 25000;
@@ -548,9 +552,11 @@ public:
 	// Empties the information panel and the status line and sets the mode-dependent enable states.
 	void ResetPresetDisplay();
 	// One list row and one thumbnail per set 0 .. count - 1 of the shown list, the status line
-	// count followed by message, the first row highlighted. The caller has removed the rows and
-	// flushed the thumbnail group just before.
+	// count followed by message (PRESETS_LOADED_STATUS or PRESETS_FILTERED_STATUS), the first row
+	// highlighted. The caller has removed the rows and flushed the thumbnail group just before.
 	void FillPresetBrowser(Int32 count, String message);
+	// Removes every row of the set list.
+	void RemovePresetRows();
 	// Fills the information panel from the shown set at index (a valid index of the shown list).
 	void ShowPresetInfo(Int32 index);
 

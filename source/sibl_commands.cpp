@@ -336,12 +336,7 @@ Bool SIBLDialog::Command(Int32 id, const BaseContainer& msg)
 Bool SIBLDialog::AskClose()
 {
 	ReadSettingsFromGadgets();
-	for (Int32 line = presetListView.GetItemCount() - 1; line >= 0; --line)
-	{
-		Int32 rowId = 0;
-		if (presetListView.GetItemLine(line, &rowId, nullptr))
-			presetListView.RemoveItem(rowId);
-	}
+	RemovePresetRows();
 	if (settings.savePrefsOnClose)
 		SavePreferences();
 	else

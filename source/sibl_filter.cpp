@@ -14,8 +14,6 @@
 
 namespace
 {
-const String FILTERED_MESSAGE = " preset(s) loaded (*** note: filter is ON ***)"_s;
-const String LOADED_MESSAGE = " preset(s) loaded"_s;
 const String NO_KEYWORDS_MESSAGE = "Please enter one or more comma-separated keywords to search by."_s;
 const String NO_MATCH_IN_ALL_MESSAGE = "No presets matching the filter string were found in the sIBL collections."_s;
 const String NO_MATCH_IN_MESSAGE = "No presets matching the filter string were found in the collection "_s;
@@ -76,12 +74,7 @@ Bool Matches(const Preset& preset, const EntryList<String>& keywords, const Mana
 void RefreshBrowser(SIBLDialog& manager, Bool showStatus, const String& message)
 {
 	manager.currentPreset = 0;
-	for (Int32 line = manager.presetListView.GetItemCount() - 1; line >= 0; --line)
-	{
-		Int32 rowId = 0;
-		if (manager.presetListView.GetItemLine(line, &rowId, nullptr))
-			manager.presetListView.RemoveItem(rowId);
-	}
+	manager.RemovePresetRows();
 	manager.LayoutFlushGroup(IDC_THUMBNAIL_GROUP);
 	manager.ResetPresetDisplay();
 	if (showStatus)
@@ -100,7 +93,7 @@ void ShowUnfilteredIfHidden(SIBLDialog& manager, Bool showStatus)
 	if (!showStatus || manager.presetCount <= 0 || manager.presetListView.GetItemCount() > 0)
 		return;
 	manager.LayoutFlushGroup(IDC_THUMBNAIL_GROUP);
-	manager.FillPresetBrowser(manager.presetCount, LOADED_MESSAGE);
+	manager.FillPresetBrowser(manager.presetCount, PRESETS_LOADED_STATUS);
 	manager.SetInt32(IDC_BROWSER_TABS, IDC_PAGE_THUMBNAILS);
 }
 }  // namespace
@@ -180,7 +173,7 @@ void SIBLDialog::ApplyFilter(Bool showStatus)
 	PresetLibrary::presets.Swap(matches);
 	presetCount = static_cast<Int32>(PresetLibrary::presets.GetCount());
 
-	RefreshBrowser(*this, showStatus, FILTERED_MESSAGE);
+	RefreshBrowser(*this, showStatus, PRESETS_FILTERED_STATUS);
 }
 
 void SIBLDialog::ClearFilter(Bool showStatus)
@@ -198,5 +191,5 @@ void SIBLDialog::ClearFilter(Bool showStatus)
 	presetCount = static_cast<Int32>(PresetLibrary::presets.GetCount());
 	fullPresetCount = 0;
 
-	RefreshBrowser(*this, showStatus, LOADED_MESSAGE);
+	RefreshBrowser(*this, showStatus, PRESETS_LOADED_STATUS);
 }

@@ -13,7 +13,6 @@
 namespace
 {
 const String IBL_SUFFIX = "ibl"_s;
-const String LOADED_MESSAGE = " preset(s) loaded"_s;
 const String RELOAD_FAILED_MESSAGE =
 	"Velkin failed to reload the preset file. Has it been moved to another location?"_s;
 
@@ -160,19 +159,14 @@ void SIBLDialog::LoadPresets(Bool showStatus)
 		FillPresetsFromCollection(collections[currentCollection].folder, 0);
 
 	if (showStatus)
-		FillPresetBrowser(count, LOADED_MESSAGE);
+		FillPresetBrowser(count, PRESETS_LOADED_STATUS);
 	presetCount = count;
 	SetInt32(IDC_BROWSER_TABS, IDC_PAGE_THUMBNAILS);
 }
 
 void SIBLDialog::ClearPresets()
 {
-	for (Int32 line = presetListView.GetItemCount() - 1; line >= 0; --line)
-	{
-		Int32 rowId = 0;
-		if (presetListView.GetItemLine(line, &rowId, nullptr))
-			presetListView.RemoveItem(rowId);
-	}
+	RemovePresetRows();
 	PresetLibrary::presets.Reset();
 	presetCount = 0;
 	currentPreset = -1;

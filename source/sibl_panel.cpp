@@ -108,6 +108,17 @@ void SIBLDialog::FillPresetBrowser(Int32 count, String message)
 	presetListView.DataChanged();
 }
 
+void SIBLDialog::RemovePresetRows()
+{
+	// Backwards, so that each removal leaves the lines still to visit where they were.
+	for (Int32 line = presetListView.GetItemCount() - 1; line >= 0; --line)
+	{
+		Int32 rowId = 0;
+		if (presetListView.GetItemLine(line, &rowId, nullptr))
+			presetListView.RemoveItem(rowId);
+	}
+}
+
 void SIBLDialog::ShowPresetInfo(Int32 index)
 {
 	const Preset* preset = PresetAt(index);
