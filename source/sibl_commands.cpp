@@ -279,13 +279,13 @@ Bool SIBLDialog::Command(Int32 id, const BaseContainer& msg)
 			break;
 		case IDM_APPLY_PRESET:
 		case IDC_APPLY_PRESET:
-			// The scene builders take over from here once they exist; until then a loaded set is
-			// not applied and the window stays open rather than pretending it was.
+			// Only the options are taken: nothing builds the set into the scene, so the window
+			// stays open rather than closing as if it had been applied.
 			ReadSettingsFromGadgets();
 			break;
 		case IDM_CLEAR_SCENE:
 		case IDC_CLEAR_SCENE:
-			// Clearing belongs to the scene builders, which are not part of this module yet.
+			// Nothing is cleared: the module puts nothing into the scene to remove.
 			break;
 		case IDM_SIBLEDIT:
 		case IDC_SIBLEDIT:
