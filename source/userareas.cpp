@@ -1,47 +1,41 @@
 // The manager's user areas: banner picture, word-wrapped comment and sun colour swatch.
 #include "userareas.h"
 
-namespace
-{
-// The part of res/banner.tif that is shown, whatever the picture's own size.
-constexpr Int32 kBannerSourceWidth = 900;
-constexpr Int32 kBannerSourceHeight = 90;
-}  // namespace
+// ---- PictureArea, Banner -----------------------------------------------------------------------
 
-// ---- Banner ------------------------------------------------------------------------------------
+PictureArea::PictureArea(const Char* picture, Int32 shownWidth, Int32 shownHeight)
+	: bitmap(BaseBitmap::Alloc()), _picture(picture), _shownWidth(shownWidth), _shownHeight(shownHeight) {}
 
-Banner::Banner() : bitmap(BaseBitmap::Alloc()) {}
-
-Banner::~Banner()
+PictureArea::~PictureArea()
 {
 	BaseBitmap::Free(bitmap);
 }
 
-void LoadResPicture(BaseBitmap* bitmap, Filename& file, const Filename& picture)
+Bool PictureArea::Init()
 {
 	// File part first: on an empty path the host's SetDirectory would leave "res" as the last
 	// component, and SetFile would then replace it.
-	file.SetFile(picture);
+	file.SetFile(Filename(_picture));
 	file.SetDirectory(GeGetPluginPath() + Filename("res"));
 	if (bitmap == nullptr)
-		return;
+		return true;
 	const IMAGERESULT result = bitmap->Init(file, -1, nullptr);
 	if (result != IMAGERESULT::OK)
 		ApplicationOutput("Velkin: Error @ in loading bitmap @", String::IntToString(static_cast<Int32>(result)), file.GetString());
-}
-
-Bool Banner::Init()
-{
-	LoadResPicture(bitmap, file, Filename("banner.tif"));
 	return true;
 }
 
-void Banner::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
+void PictureArea::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
 {
 	if (bitmap == nullptr)
 		return;
-	DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, kBannerSourceWidth, kBannerSourceHeight, BMP_NORMALSCALED);
+	const Bool whole = _shownWidth == 0 && _shownHeight == 0;
+	DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, whole ? bitmap->GetBw() : _shownWidth,
+		whole ? bitmap->GetBh() : _shownHeight, BMP_NORMALSCALED);
 }
+
+// The part of the picture that the banner shows, whatever the picture's own size.
+Banner::Banner() : PictureArea("banner.tif", 900, 90) {}
 
 // ---- CommentField ------------------------------------------------------------------------------
 

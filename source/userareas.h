@@ -1,6 +1,7 @@
 // The manager's self-painting gadgets: the banner picture, the word-wrapped comment of the shown
-// set and the swatch of its sun colour. The manager holds them by value and attaches them to its
-// layout in CreateLayout; the host then calls Init once per attachment and DrawMsg at every paint.
+// set and the swatch of its sun colour, and the picture area that the banner shares with the
+// About box's. The manager holds them by value and attaches them to its layout in CreateLayout;
+// the host then calls Init once per attachment and DrawMsg at every paint.
 #pragma once
 
 #include "c4d.h"
@@ -14,24 +15,38 @@ Vector BackgroundColour(Gui& gui)
 	return Vector(r / 255.0, g / 255.0, b / 255.0);
 }
 
-// Points file at picture in the plug-in's res folder and, when bitmap is not null, loads it there.
-// A picture that does not load leaves a console line with the host's result and the path.
-void LoadResPicture(BaseBitmap* bitmap, Filename& file, const Filename& picture);
-
-// res/banner.tif, its top-left 900 x 90 pixels stretched over the area.
-class Banner : public GeUserArea
+// A picture of the plug-in's res folder stretched over the whole area: the manager's Banner and
+// the About box's AboutBanner, which differ only in the picture and how much of it they show.
+class PictureArea : public GeUserArea
 {
 public:
-	Banner();
-	~Banner() override;
+	~PictureArea() override;
 
-	// Points file at the plug-in's res/banner.tif and loads it into bitmap; a picture that does
-	// not load is reported on the console. Always true.
+	// Points file at the picture in the plug-in's res folder and loads it into bitmap; a picture
+	// that does not load is reported on the console. Always true.
 	Bool Init() override;
+	// Paints nothing without a bitmap.
 	void DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseContainer& msg) override;
 
 	BaseBitmap* bitmap = nullptr;  // owned; null when no memory was left at construction
 	Filename file;
+
+protected:
+	// picture: the file name in res. The area shows the top-left shownWidth x shownHeight pixels
+	// of it whatever its size, or the whole picture when both are 0.
+	PictureArea(const Char* picture, Int32 shownWidth, Int32 shownHeight);
+
+private:
+	const Char* _picture;
+	Int32 _shownWidth;
+	Int32 _shownHeight;
+};
+
+// res/banner.tif, its top-left 900 x 90 pixels stretched over the area.
+class Banner : public PictureArea
+{
+public:
+	Banner();
 };
 
 // The shown set's comment, wrapped at blanks to the area's width and drawn line by line from the

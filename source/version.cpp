@@ -1,8 +1,6 @@
 // The About box and its picture.
 #include "version.h"
 
-#include "userareas.h"
-
 #include "../res/c4d_symbols.h"
 #include "dialog_resource.h"
 
@@ -24,25 +22,7 @@ void SetLink(GeDialog& dialog, Int32 id, const String& target, const String& tex
 
 // ---- AboutBanner -------------------------------------------------------------------------------
 
-AboutBanner::AboutBanner() : bitmap(BaseBitmap::Alloc()) {}
-
-AboutBanner::~AboutBanner()
-{
-	BaseBitmap::Free(bitmap);
-}
-
-Bool AboutBanner::Init()
-{
-	LoadResPicture(bitmap, file, Filename("about.tif"));
-	return true;
-}
-
-void AboutBanner::DrawMsg(Int32 /*x1*/, Int32 /*y1*/, Int32 /*x2*/, Int32 /*y2*/, const BaseContainer& /*msg*/)
-{
-	if (bitmap == nullptr)
-		return;
-	DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap->GetBw(), bitmap->GetBh(), BMP_NORMALSCALED);
-}
+AboutBanner::AboutBanner() : PictureArea("about.tif", 0, 0) {}
 
 // ---- AboutDialog -------------------------------------------------------------------------------
 

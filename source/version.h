@@ -4,21 +4,13 @@
 #pragma once
 
 #include "c4d.h"
+#include "userareas.h"
 
 // res/about.tif, the whole picture stretched over the area.
-class AboutBanner : public GeUserArea
+class AboutBanner : public PictureArea
 {
 public:
 	AboutBanner();
-	~AboutBanner() override;
-
-	// Points file at the plug-in's res/about.tif and loads it into bitmap; a picture that does
-	// not load is reported on the console. Always true.
-	Bool Init() override;
-	void DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseContainer& msg) override;
-
-	BaseBitmap* bitmap = nullptr;  // owned; null when no memory was left at construction
-	Filename file;
 };
 
 class AboutDialog : public GeModalDialog
