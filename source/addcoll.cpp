@@ -2,17 +2,13 @@
 #include "addcoll.h"
 
 #include "../res/c4d_symbols.h"
-#include "dialog_resource.h"
 
-AddCollDialog::~AddCollDialog()
-{
-	dialogResource.Free();
-}
+AddCollDialog::AddCollDialog()
+	: ResourceModalDialog(DLG_VELKIN_ADD_COLLECTION, "Velkin: could not load resource file for Add Collection dialog box.") {}
 
 Bool AddCollDialog::CreateLayout()
 {
-	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_ADD_COLLECTION,
-			"Velkin: could not load resource file for Add Collection dialog box."_s))
+	if (!ResourceModalDialog::CreateLayout())
 		return false;
 	SetTitle("Add an sIBL collection"_s);
 	folderGui = static_cast<FilenameCustomGui*>(FindCustomGui(IDC_ADDCOLL_FOLDER, CUSTOMGUI_FILENAME));

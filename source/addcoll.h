@@ -4,12 +4,12 @@
 #pragma once
 
 #include "c4d.h"
+#include "dialog_resource.h"
 
-class AddCollDialog : public GeModalDialog
+class AddCollDialog : public ResourceModalDialog
 {
 public:
-	AddCollDialog() = default;
-	~AddCollDialog() override;
+	AddCollDialog();
 
 	// False when the layout resource does not load (console line).
 	Bool CreateLayout() override;
@@ -18,7 +18,6 @@ public:
 	// OK reads folder and name and closes only when both are given; any other id clears accepted.
 	Bool Command(Int32 id, const BaseContainer& msg) override;
 
-	GeResource dialogResource;
 	FilenameCustomGui* folderGui = nullptr;  // gadget 10090 of the open window; not owned
 	Filename folder;
 	String name;

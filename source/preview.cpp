@@ -2,12 +2,9 @@
 #include "preview.h"
 
 #include "../res/c4d_symbols.h"
-#include "dialog_resource.h"
 
-PreviewDialog::~PreviewDialog()
-{
-	dialogResource.Free();
-}
+PreviewDialog::PreviewDialog()
+	: ResourceModalDialog(DLG_VELKIN_PREVIEW, "Velkin: could not load resource file for Preview dialog box.") {}
 
 void PreviewDialog::SetImageFile(const Filename& path)
 {
@@ -21,8 +18,7 @@ void PreviewDialog::SetPresetName(const String& name)
 
 Bool PreviewDialog::CreateLayout()
 {
-	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_PREVIEW,
-			"Velkin: could not load resource file for Preview dialog box."_s))
+	if (!ResourceModalDialog::CreateLayout())
 		return false;
 	Bool result = true;
 	imageGui = static_cast<BitmapButtonCustomGui*>(FindCustomGui(IDC_PREVIEW_IMAGE, CUSTOMGUI_BITMAPBUTTON));
@@ -39,15 +35,7 @@ Bool PreviewDialog::CreateLayout()
 	return result;
 }
 
-Bool PreviewDialog::InitValues()
-{
-	return GeModalDialog::InitValues();
-}
-
 Bool PreviewDialog::Command(Int32 id, const BaseContainer& /*msg*/)
 {
-	if (id != IDC_PREVIEW_CLOSE)
-		return false;
-	Close(true);
-	return true;
+	return CloseOn(IDC_PREVIEW_CLOSE, id);
 }

@@ -3,16 +3,15 @@
 #pragma once
 
 #include "c4d.h"
+#include "dialog_resource.h"
 
-class PreviewDialog : public GeModalDialog
+class PreviewDialog : public ResourceModalDialog
 {
 public:
-	PreviewDialog() = default;
-	~PreviewDialog() override;
+	PreviewDialog();
 
 	// False when the layout resource does not load or lacks the image gadget (console line).
 	Bool CreateLayout() override;
-	Bool InitValues() override;
 	// The close button (10080) closes the dialog.
 	Bool Command(Int32 id, const BaseContainer& msg) override;
 
@@ -20,7 +19,6 @@ public:
 	void SetImageFile(const Filename& path);
 	void SetPresetName(const String& name);
 
-	GeResource dialogResource;
 	BitmapButtonCustomGui* imageGui = nullptr;  // gadget 10079 of the open window; not owned
 	Filename imageFile;  // empty when there is no picture to show
 	String presetName;

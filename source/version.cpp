@@ -2,7 +2,6 @@
 #include "version.h"
 
 #include "../res/c4d_symbols.h"
-#include "dialog_resource.h"
 
 namespace
 {
@@ -26,14 +25,11 @@ AboutBanner::AboutBanner() : PictureArea("about.tif", 0, 0) {}
 
 // ---- AboutDialog -------------------------------------------------------------------------------
 
-AboutDialog::~AboutDialog()
-{
-	dialogResource.Free();
-}
+AboutDialog::AboutDialog() : ResourceModalDialog(DLG_VELKIN_ABOUT, "Velkin: could not load resource file for About box.") {}
 
 Bool AboutDialog::CreateLayout()
 {
-	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_ABOUT, "Velkin: could not load resource file for About box."_s))
+	if (!ResourceModalDialog::CreateLayout())
 		return false;
 	AttachUserArea(banner, IDC_ABOUT_BANNER, USERAREAFLAGS::COREMESSAGE);
 	SetLink(*this, IDC_ABOUT_WEBSITE, String(kWebsiteLink), "Tarnwick website"_s);
@@ -47,15 +43,7 @@ Bool AboutDialog::CreateLayout()
 	return true;
 }
 
-Bool AboutDialog::InitValues()
-{
-	return GeModalDialog::InitValues();
-}
-
 Bool AboutDialog::Command(Int32 id, const BaseContainer& /*msg*/)
 {
-	if (id != IDC_ABOUT_CLOSE)
-		return false;
-	Close(true);
-	return true;
+	return CloseOn(IDC_ABOUT_CLOSE, id);
 }

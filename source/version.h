@@ -4,6 +4,7 @@
 #pragma once
 
 #include "c4d.h"
+#include "dialog_resource.h"
 #include "userareas.h"
 
 // res/about.tif, the whole picture stretched over the area.
@@ -13,20 +14,17 @@ public:
 	AboutBanner();
 };
 
-class AboutDialog : public GeModalDialog
+class AboutDialog : public ResourceModalDialog
 {
 public:
-	AboutDialog() = default;
-	~AboutDialog() override;
+	AboutDialog();
 
 	// False when the layout resource does not load (console line).
 	Bool CreateLayout() override;
-	Bool InitValues() override;
 	// The close button (10087) closes the box.
 	Bool Command(Int32 id, const BaseContainer& msg) override;
 
 	AboutBanner banner;
 	String versionText;
 	String dateText;  // release month and year, the end of the copyright line
-	GeResource dialogResource;
 };
