@@ -42,7 +42,10 @@ public:
 	GeData(const Char* v) : _type(DA_STRING), _string(v) {}  // NOLINT
 	GeData(const Filename& v) : _type(DA_FILENAME), _string(v.GetString()) {}  // NOLINT
 	GeData(const BaseContainer& v);  // NOLINT
-	GeData(BaseList2D* link) : _type(DA_ALIASLINK), _pointer(link) {}  // NOLINT
+	// A link to a node (DA_ALIASLINK); a weak reference, as the host's links are: it keeps the
+	// node's serial number, so a link to a node freed since reads as nullptr. nullptr, or a
+	// pointer that is not a live node, makes an empty link. Defined by the scene part.
+	GeData(BaseList2D* link);  // NOLINT
 	GeData(void* pointer, Int32 type) : _type(type == DA_VOID ? DA_VOID : DA_NIL), _pointer(pointer) {}
 
 	GeData(const GeData& o);
@@ -65,7 +68,8 @@ public:
 	maxon::String GetString() const { return _type == DA_STRING ? _string : maxon::String(); }
 	Filename GetFilename() const { return _type == DA_FILENAME || _type == DA_STRING ? Filename(_string) : Filename(); }
 	const BaseContainer* GetContainer() const { return _type == DA_CONTAINER ? _container.get() : nullptr; }
-	BaseList2D* GetLink() const { return _type == DA_ALIASLINK ? static_cast<BaseList2D*>(_pointer) : nullptr; }
+	// The linked node while it lives; nullptr otherwise (and for any other type).
+	BaseList2D* GetLink() const;
 	void* GetVoid() const { return _type == DA_VOID ? _pointer : nullptr; }
 
 	void SetInt32(Int32 v) { *this = GeData(v); }
@@ -79,7 +83,7 @@ public:
 
 private:
 	Int32 _type = DA_NIL;
-	Int64 _int = 0;
+	Int64 _int = 0;  // also the serial number of a linked node
 	Float _float = 0.0;
 	Vector _vector;
 	maxon::String _string;
@@ -128,8 +132,9 @@ public:
 	BaseContainer GetContainer(Int32 id) const;
 	BaseContainer* GetContainerInstance(Int32 id);
 	const BaseContainer* GetContainerInstance(Int32 id) const;
-	// The linked node when it lives in doc (any document when doc is nullptr) and, with
-	// instanceOf, is of that type; nullptr otherwise. Defined by the scene part of the stand-in.
+	// The linked node when it lives, in doc (anywhere when doc is nullptr), and, with
+	// instanceOf, is an instance of that type (C4DAtom::IsInstanceOf); nullptr otherwise.
+	// Defined by the scene part of the stand-in.
 	BaseList2D* GetLink(Int32 id, const BaseDocument* doc, Int32 instanceOf = 0) const;
 	void* GetVoid(Int32 id, void* preset = nullptr) const;
 

@@ -102,6 +102,7 @@ Bool operator==(const GeData& a, const GeData& b)
 			return true;
 		case DA_LONG:
 		case DA_LLONG:
+		case DA_ALIASLINK:
 			return a._int == b._int;
 		case DA_REAL:
 			return a._float == b._float;

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/container_json.h"
 #include "core/core_internal.h"
 
 namespace hostcore
@@ -40,149 +41,6 @@ using hostcore::WritePreferencesFile;
 
 constexpr const char* kFormat = "velkin-host-preferences";
 constexpr int kVersion = 1;
-// Deeper nesting than any plug-in uses; a file that nests further is not ours.
-constexpr int kMaxDepth = 32;
-
-std::string Utf8(const maxon::String& s)
-{
-	return s.GetUtf8();
-}
-
-maxon::String FromUtf8(const std::string& s)
-{
-	return maxon::String(s.data(), static_cast<Int>(s.size()));
-}
-
-json FloatToJson(Float v)
-{
-	if (std::isnan(v))
-		return "nan";
-	if (std::isinf(v))
-		return v > 0 ? "inf" : "-inf";
-	return v;
-}
-
-Float FloatFromJson(const json& j)
-{
-	if (j.is_number())
-		return j.get<Float>();
-	const std::string& text = j.get_ref<const std::string&>();
-	if (text == "inf")
-		return INFINITY;
-	if (text == "-inf")
-		return -INFINITY;
-	if (text == "nan")
-		return NAN;
-	throw std::runtime_error("bad float");
-}
-
-json ContainerToJson(const BaseContainer& bc)
-{
-	json entries = json::array();
-	for (Int i = 0; i < bc.GetEntryCount(); ++i)
-	{
-		const GeData& data = *bc.GetIndexData(i);
-		json entry = {{"id", bc.GetIndexId(i)}};
-		switch (data.GetType())
-		{
-			case DA_LONG:
-				entry["type"] = "Int32";
-				entry["value"] = data.GetInt32();
-				break;
-			case DA_LLONG:
-				entry["type"] = "Int64";
-				entry["value"] = data.GetInt64();
-				break;
-			case DA_REAL:
-				entry["type"] = "Float";
-				entry["value"] = FloatToJson(data.GetFloat());
-				break;
-			case DA_STRING:
-				entry["type"] = "String";
-				entry["value"] = Utf8(data.GetString());
-				break;
-			case DA_FILENAME:
-				entry["type"] = "Filename";
-				entry["value"] = Utf8(data.GetFilename().GetString());
-				break;
-			case DA_VECTOR:
-			{
-				const Vector v = data.GetVector();
-				entry["type"] = "Vector";
-				entry["value"] = json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z)});
-				break;
-			}
-			case DA_CONTAINER:
-				entry["type"] = "Container";
-				entry["value"] = ContainerToJson(*data.GetContainer());
-				break;
-			default:
-				continue;  // links, pointers and empty values do not outlive the process
-		}
-		entries.push_back(std::move(entry));
-	}
-	return {{"id", bc.GetId()}, {"entries", std::move(entries)}};
-}
-
-template <typename I>
-I Integer(const json& j)
-{
-	if (!j.is_number_integer())
-		throw std::runtime_error("not an integer");
-	if (j.is_number_unsigned())
-	{
-		const auto v = j.get<std::uint64_t>();
-		if (v > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-			throw std::runtime_error("integer out of range");
-		return static_cast<I>(v);
-	}
-	const auto v = j.get<std::int64_t>();
-	if (v < std::numeric_limits<I>::min() || v > std::numeric_limits<I>::max())
-		throw std::runtime_error("integer out of range");
-	return static_cast<I>(v);
-}
-
-const json& Array(const json& j)
-{
-	if (!j.is_array())
-		throw std::runtime_error("not an array");
-	return j;
-}
-
-// Throws on anything that is not the shape ContainerToJson writes.
-BaseContainer ContainerFromJson(const json& j, int depth)
-{
-	if (depth > kMaxDepth || !j.is_object())
-		throw std::runtime_error("bad container");
-	BaseContainer bc(Integer<Int32>(j.at("id")));
-	for (const json& entry : Array(j.at("entries")))
-	{
-		const Int32 id = Integer<Int32>(entry.at("id"));
-		const std::string& type = entry.at("type").get_ref<const std::string&>();
-		const json& value = entry.at("value");
-		if (type == "Int32")
-			bc.SetInt32(id, Integer<Int32>(value));
-		else if (type == "Int64")
-			bc.SetInt64(id, Integer<Int64>(value));
-		else if (type == "Float")
-			bc.SetFloat(id, FloatFromJson(value));
-		else if (type == "String")
-			bc.SetString(id, FromUtf8(value.get_ref<const std::string&>()));
-		else if (type == "Filename")
-			bc.SetFilename(id, Filename(FromUtf8(value.get_ref<const std::string&>())));
-		else if (type == "Vector")
-		{
-			if (!value.is_array() || value.size() != 3)
-				throw std::runtime_error("bad vector");
-			bc.SetVector(id, Vector(FloatFromJson(value[0]), FloatFromJson(value[1]), FloatFromJson(value[2])));
-		}
-		else if (type == "Container")
-			bc.SetContainer(id, ContainerFromJson(value, depth + 1));
-		else
-			throw std::runtime_error("bad type");
-	}
-	return bc;
-}
 }  // namespace
 
 namespace hostcore
@@ -191,7 +49,7 @@ json PluginsToJson(const std::map<Int32, std::unique_ptr<BaseContainer>>& plugin
 {
 	json list = json::array();
 	for (const auto& [id, bc] : plugins)
-		list.push_back({{"plugin", id}, {"container", ContainerToJson(*bc)}});
+		list.push_back({{"plugin", id}, {"container", hostcore::ContainerToJson<json>(*bc)}});
 	return {{"format", kFormat}, {"version", kVersion}, {"plugins", std::move(list)}};
 }
 
@@ -209,10 +67,10 @@ std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::s
 	{
 		if (!doc.is_object() || doc.at("format") != kFormat || doc.at("version") != kVersion)
 			return plugins;
-		for (const json& plugin : Array(doc.at("plugins")))
+		for (const json& plugin : hostcore::Array(doc.at("plugins")))
 		{
-			const Int32 id = Integer<Int32>(plugin.at("plugin"));
-			plugins[id] = std::make_unique<BaseContainer>(ContainerFromJson(plugin.at("container"), 0));
+			const Int32 id = hostcore::Integer<Int32>(plugin.at("plugin"));
+			plugins[id] = std::make_unique<BaseContainer>(hostcore::ContainerFromJson(plugin.at("container")));
 		}
 	}
 	catch (const std::exception&)

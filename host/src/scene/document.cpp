@@ -1,0 +1,243 @@
+// Documents: the object tree and material list, the active document, loading scene files into
+// new documents, and the host's requests that belong with the scene (EventAdd, CheckIsRunning,
+// NotifyRenderDataChanged).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "hosttest/harness.h"
+#include "scene/scene_internal.h"
+
+namespace hostscene
+{
+namespace
+{
+// The stand-in reads scene files whole and parses them into a JSON tree of about ten times their
+// size: 32 MiB holds a few hundred thousand nodes of its format, far more than any scene a set
+// ships, while the tree stays within a few hundred MB.
+constexpr std::size_t kMaxSceneFileBytes = std::size_t{32} << 20;
+
+// The file's bytes; false with the reason for anything that is not a regular file we read whole.
+bool ReadSceneFile(const std::string& path, std::string* text, std::string* error)
+{
+	struct stat st{};
+	if (path.empty() || ::stat(path.c_str(), &st) != 0)
+	{
+		*error = "no such file";
+		return false;
+	}
+	// A pipe or a device could block or never end: only a regular file is opened.
+	if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode))
+	{
+		*error = S_ISDIR(st.st_mode) ? "a folder, not a scene file" : "not a regular file";
+		return false;
+	}
+	if (static_cast<std::size_t>(st.st_size) > kMaxSceneFileBytes)
+	{
+		*error = "larger than the stand-in reads";
+		return false;
+	}
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0)
+	{
+		*error = "cannot be opened";
+		return false;
+	}
+	// What was opened may not be what was looked at: check again on the descriptor.
+	bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+	text->clear();
+	char buffer[65536];
+	while (ok)
+	{
+		const ssize_t n = ::read(fd, buffer, sizeof buffer);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+		{
+			ok = n == 0;
+			break;
+		}
+		text->append(buffer, static_cast<std::size_t>(n));
+		ok = text->size() <= kMaxSceneFileBytes;
+	}
+	::close(fd);
+	if (!ok)
+		*error = "cannot be read whole";
+	return ok;
+}
+
+Node* ObjectOf(const BaseDocument* doc, const BaseObject* op)
+{
+	Node* node = NodeOf(op);
+	return node != nullptr && node->kind == Kind::Object && node->doc == doc ? node : nullptr;
+}
+}  // namespace
+
+Node* NewDocument(bool withRenderData)
+{
+	Node* doc = NewNode(Kind::Document, Tbasedocument);
+	if (withRenderData)
+		Link(NewNode(Kind::RenderData, Rbase), doc, Role::RenderData, nullptr);
+	return doc;
+}
+
+Node* ActiveDocument()
+{
+	SceneState& scene = Scene();
+	if (scene.active == nullptr && !scene.noActive)
+		scene.active = NewDocument(true);
+	return scene.active;
+}
+
+void ResetScene()
+{
+	SceneState& scene = Scene();
+	Node* active = scene.active;
+	scene.active = nullptr;
+	DestroyTree(active);
+	scene.noActive = false;
+	scene.events = 0;
+	scene.renderDataNotifications = 0;
+	scene.running.clear();
+	scene.runningQuestions.clear();
+	scene.unwritable.clear();
+}
+}  // namespace hostscene
+
+using hostscene::AtomOf;
+using hostscene::Kind;
+using hostscene::Node;
+using hostscene::NodeOf;
+using hostscene::Role;
+
+BaseDocument* BaseDocument::Alloc()
+{
+	if (hosttest::ShouldFail(hosttest::FaultKind::Document))
+		return nullptr;
+	return AtomOf<BaseDocument>(hostscene::NewDocument(true));
+}
+
+BaseObject* BaseDocument::GetFirstObject() const
+{
+	return AtomOf<BaseObject>(NodeOf(this)->children.first);
+}
+
+BaseMaterial* BaseDocument::GetFirstMaterial() const
+{
+	return AtomOf<BaseMaterial>(NodeOf(this)->document->materials.first);
+}
+
+RenderData* BaseDocument::GetActiveRenderData() const
+{
+	return AtomOf<RenderData>(NodeOf(this)->document->renderData.first);
+}
+
+void BaseDocument::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* pred, Bool /*checknames*/)
+{
+	if (op == nullptr)
+		return;
+	Node* node = NodeOf(op);
+	if (Node* after = hostscene::ObjectOf(this, pred))
+		hostscene::Link(node, after->owner, Role::Children, after);
+	else if (Node* under = hostscene::ObjectOf(this, parent))
+		hostscene::Link(node, under, Role::Children, nullptr);
+	else
+		hostscene::Link(node, NodeOf(this), Role::Children, nullptr);
+}
+
+void BaseDocument::InsertMaterial(BaseMaterial* mat, BaseMaterial* pred, Bool /*checknames*/)
+{
+	if (mat == nullptr)
+		return;
+	Node* after = NodeOf(pred);
+	if (after != nullptr && (after->owner != NodeOf(this) || after->role != Role::Materials))
+		after = nullptr;
+	hostscene::Link(NodeOf(mat), NodeOf(this), Role::Materials, after);
+}
+
+BaseObject* BaseDocument::SearchObject(const maxon::String& str) const
+{
+	const Node* doc = NodeOf(this);
+	// The object manager's order without a stack: down when there are children, else on to the
+	// next sibling of the nearest object that has one.
+	const Node* node = doc->children.first;
+	while (node != nullptr)
+	{
+		if (node->values.name == str)
+			return AtomOf<BaseObject>(node);
+		if (node->children.first != nullptr)
+		{
+			node = node->children.first;
+			continue;
+		}
+		while (node != nullptr && node->next == nullptr)
+			node = node->owner != doc ? node->owner : nullptr;
+		if (node != nullptr)
+			node = node->next;
+	}
+	return nullptr;
+}
+
+BaseMaterial* BaseDocument::SearchMaterial(const maxon::String& str) const
+{
+	for (const Node* n = NodeOf(this)->document->materials.first; n != nullptr; n = n->next)
+		if (n->values.name == str)
+			return AtomOf<BaseMaterial>(n);
+	return nullptr;
+}
+
+BaseDocument* GetActiveDocument()
+{
+	return AtomOf<BaseDocument>(hostscene::ActiveDocument());
+}
+
+BaseDocument* LoadDocument(const Filename& name, SCENEFILTER loadflags, BaseThread* /*thread*/, maxon::String* errorString)
+{
+	std::string error;
+	Node* doc = nullptr;
+	if (hosttest::ShouldFail(hosttest::FaultKind::Document))
+	{
+		error = "no memory for the document";
+	}
+	else
+	{
+		std::string text;
+		if (hostscene::ReadSceneFile(name.GetSystemPath(), &text, &error))
+			doc = hostscene::SceneFromText(text, loadflags, &error);
+	}
+	if (doc == nullptr && errorString != nullptr)
+		*errorString = maxon::String(error.c_str());
+	return AtomOf<BaseDocument>(doc);
+}
+
+void KillDocument(BaseDocument*& doc)
+{
+	Node* node = NodeOf(doc);
+	if (node == nullptr || node == hostscene::Scene().active)
+		return;
+	hostscene::DestroyTree(node);
+	doc = nullptr;
+}
+
+// ---- requests to the host --------------------------------------------------------------------
+
+void EventAdd(EVENT /*eventflag*/)
+{
+	++hostscene::Scene().events;
+}
+
+Bool CheckIsRunning(CHECKISRUNNING type)
+{
+	hostscene::SceneState& scene = hostscene::Scene();
+	++scene.runningQuestions[type];
+	const auto it = scene.running.find(type);
+	return it != scene.running.end() && it->second;
+}
+
+void NotifyRenderDataChanged()
+{
+	++hostscene::Scene().renderDataNotifications;
+}

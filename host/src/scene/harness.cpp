@@ -1,0 +1,171 @@
+// The scene's harness: the active document, dumps, scene files, undo inspection and the record
+// of what the module asked of the host (hosttest/scene.h).
+#include <cstdio>
+#include <string>
+
+#include "hosttest/scene.h"
+#include "scene/scene_internal.h"
+
+namespace hosttest
+{
+namespace
+{
+using hostscene::Node;
+using hostscene::NodeOf;
+
+void ReplaceActive(Node* doc, bool none)
+{
+	hostscene::SceneState& scene = hostscene::Scene();
+	Node* old = scene.active;
+	scene.active = doc;
+	scene.noActive = none;
+	if (old != doc)
+		hostscene::DestroyTree(old);
+}
+}  // namespace
+
+void SetActiveDocument(BaseDocument* doc)
+{
+	ReplaceActive(NodeOf(doc), doc == nullptr);
+}
+
+BaseDocument* NewActiveDocument()
+{
+	ReplaceActive(hostscene::NewDocument(true), false);
+	return GetActiveDocument();
+}
+
+void RemoveActiveRenderData()
+{
+	Node* doc = hostscene::ActiveDocument();
+	if (doc == nullptr)
+		return;
+	while (Node* renderData = doc->document->renderData.first)
+	{
+		hostscene::Unlink(renderData);
+		hostscene::DestroyTree(renderData);
+	}
+}
+
+std::string SceneJson(BaseDocument* doc)
+{
+	return doc != nullptr ? hostscene::SceneText(NodeOf(doc), true) : "null";
+}
+
+bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
+{
+	std::string reason;
+	bool ok = false;
+	if (doc == nullptr)
+	{
+		reason = "there is no document";
+	}
+	else if (FILE* file = std::fopen(path.c_str(), "wb"))
+	{
+		const std::string text = hostscene::SceneText(NodeOf(doc), false) + "\n";
+		ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+		ok = std::fclose(file) == 0 && ok;
+		if (!ok)
+			reason = "cannot write " + path;
+	}
+	else
+	{
+		reason = "cannot write " + path;
+	}
+	if (!ok && error != nullptr)
+		*error = reason;
+	return ok;
+}
+
+bool LoadActiveScene(const std::string& path, std::string* error)
+{
+	maxon::String reason;
+	BaseDocument* doc = LoadDocument(Filename(maxon::String(path.data(), static_cast<Int>(path.size()))),
+		SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason);
+	if (doc == nullptr)
+	{
+		if (error != nullptr)
+			*error = reason.GetUtf8();
+		return false;
+	}
+	SetActiveDocument(doc);
+	return true;
+}
+
+std::vector<std::vector<UndoRecord>> UndoGroups(BaseDocument* doc)
+{
+	std::vector<std::vector<UndoRecord>> groups;
+	if (doc == nullptr)
+		return groups;
+	for (const auto& group : hostscene::LiveUndo(NodeOf(doc)))
+	{
+		std::vector<UndoRecord>& records = groups.emplace_back();
+		for (const hostscene::UndoEntry* entry : group)
+		{
+			Node* node = hostscene::LiveNode(entry->serial);
+			records.push_back({entry->type, node->type, node->values.name.GetUtf8(), hostscene::AtomOf(node)});
+		}
+	}
+	return groups;
+}
+
+bool Undo(BaseDocument* doc)
+{
+	if (doc == nullptr)
+		doc = GetActiveDocument();
+	return doc != nullptr && doc->DoUndo();
+}
+
+long long EventCount()
+{
+	return hostscene::Scene().events;
+}
+
+long long RenderDataNotifications()
+{
+	return hostscene::Scene().renderDataNotifications;
+}
+
+long long MessageCount(const C4DAtom* node, Int32 type)
+{
+	const Node* n = hostscene::LiveNodeAt(node);
+	if (n == nullptr)
+		return 0;
+	for (const auto& [messageType, count] : n->messages)
+		if (messageType == type)
+			return count;
+	return 0;
+}
+
+long long MaterialUpdates(const BaseMaterial* mat)
+{
+	const Node* n = hostscene::LiveNodeAt(mat);
+	return n != nullptr ? n->updates : 0;
+}
+
+long long LiveNodeCount()
+{
+	return static_cast<long long>(hostscene::Scene().bySerial.size());
+}
+
+void SetRunning(CHECKISRUNNING type, bool running)
+{
+	hostscene::Scene().running[type] = running;
+}
+
+long long RunningQuestions(CHECKISRUNNING type)
+{
+	const auto& questions = hostscene::Scene().runningQuestions;
+	const auto it = questions.find(type);
+	return it != questions.end() ? it->second : 0;
+}
+
+void MakeParameterUnwritable(Int32 type, const DescID& id)
+{
+	hostscene::Unwritable entry;
+	entry.type = type;
+	for (Int32 i = 0; i < id.GetDepth(); ++i)
+		entry.ids.push_back(id[i].id);
+	hostscene::Scene().unwritable.push_back(entry);
+}
+}  // namespace hosttest

@@ -1,0 +1,90 @@
+// The scene side of the harness: the active document, the scene dump and tree print, scene
+// files, the undo buffer, and the record of refresh requests, notifications and messages.
+// Module code never includes this header.
+//
+// ResetHost brings the scene back to a fresh start: a new active document, empty, with one render
+// data that holds no video posts; no events, notifications or questions counted; every parameter
+// writable; CheckIsRunning false for everything. Documents that LoadDocument gave out are their
+// holders' and stay. Faults: FailNext with FaultKind::BaseObject, BaseTag, Material, Shader,
+// VideoPost (the nodes' Alloc) and Document (BaseDocument::Alloc, LoadDocument).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+
+namespace hosttest
+{
+// ---- the active document ---------------------------------------------------------------------
+
+// Makes doc the active document; the host owns it from then on and the one before is killed.
+// doc must be a document nothing else holds (from LoadDocument or BaseDocument::Alloc).
+// nullptr: the host has no active document (GetActiveDocument gives nullptr) until the next
+// SetActiveDocument, NewActiveDocument or ResetHost.
+void SetActiveDocument(BaseDocument* doc);
+// A new empty active document with render data; the one before is killed.
+BaseDocument* NewActiveDocument();
+// Frees the active document's render data: it has none from then on.
+void RemoveActiveRenderData();
+
+// ---- dumps -------------------------------------------------------------------------------------
+
+// The scene dump of a document on one line (its shape heads host/src/scene/scene_json.cpp):
+// {"objects":[...],"materials":[...],"renderData":NODE-or-null,"undo":[[ENTRY...]...],"events":N}.
+// "null" for nullptr.
+std::string SceneJson(BaseDocument* doc);
+// The document as a person reads it, like the host's object and material managers: one line an
+// object, indented by its depth, with its type and the values that matter; then the materials and
+// the render data.
+std::string SceneTree(BaseDocument* doc);
+
+// ---- scene files -------------------------------------------------------------------------------
+
+// Writes the document as a scene file (the dump without undo and events). False, with the
+// reason in *error, when the file cannot be written.
+bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error = nullptr);
+// Loads a scene file (objects, materials and render data) and makes it the active document; the
+// one before is killed. False, with the reason in *error, when LoadDocument yields nothing; the
+// active document then stays.
+bool LoadActiveScene(const std::string& path, std::string* error = nullptr);
+
+// ---- undo --------------------------------------------------------------------------------------
+
+struct UndoRecord
+{
+	UNDOTYPE type = UNDOTYPE::NONE;
+	Int32 nodeType = 0;
+	std::string name;  // the node's name now (UTF-8)
+	BaseList2D* node = nullptr;
+};
+// The document's undo groups, oldest first, as the dump shows them: entries whose node was freed
+// are left out, and so are groups left without entries.
+std::vector<std::vector<UndoRecord>> UndoGroups(BaseDocument* doc);
+// Undo in the document (the active one for nullptr), as the user's undo: DoUndo.
+bool Undo(BaseDocument* doc = nullptr);
+
+// ---- records -----------------------------------------------------------------------------------
+
+// EventAdd and NotifyRenderDataChanged calls since the reset.
+long long EventCount();
+long long RenderDataNotifications();
+// Messages of that type sent to a node (C4DAtom::Message) while it lives.
+long long MessageCount(const C4DAtom* node, Int32 type);
+// BaseMaterial::Update calls on a material.
+long long MaterialUpdates(const BaseMaterial* mat);
+// Nodes alive now, in every document, outside any and in no undo snapshot.
+long long LiveNodeCount();
+
+// ---- host answers ------------------------------------------------------------------------------
+
+// What CheckIsRunning answers for that activity from now on (false until set).
+void SetRunning(CHECKISRUNNING type, bool running);
+// How often CheckIsRunning was asked about it since the reset.
+long long RunningQuestions(CHECKISRUNNING type);
+
+// From now on SetParameter refuses (returns false, writes nothing) that parameter of every node of
+// that type; the parameter is matched by the ids of its levels, whatever their data types and
+// creators.
+void MakeParameterUnwritable(Int32 type, const DescID& id);
+}  // namespace hosttest
