@@ -17,7 +17,12 @@
 //                         input (and a dump) queued for the next modal dialog, in script order
 //   close                 close the manager (AskClose, then the window goes)
 //   quit                  close open dialogs, end and unload the module, save the preferences
-//   dump manager|console|prefs
+//   dump manager|console|prefs|scene
+//                         scene: the active document (objects, materials, render data, undo
+//                         groups, refresh requests), as in hosttest::SceneJson
+//   load-scene FILE       the file's scene becomes the active document (the one before is gone)
+//   save-scene FILE       the active document into a scene file (the dump's shape)
+//   undo                  the user's undo in the active document; nothing to undo is an error
 //   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE (one word)
 //                         gets TEXT, a JSON string for line ends and quotes
 //
@@ -40,6 +45,7 @@
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "hosttest/plugin.h"
+#include "hosttest/scene.h"
 
 namespace velkinhost
 {
@@ -190,8 +196,12 @@ private:
 			return Dump(rest);
 		if (action == "write-file")
 			return WriteFile(rest);
-		if (action == "undo" || action == "load-scene" || action == "save-scene")
-			return "not available yet: the stand-in has no scene";
+		if (action == "undo")
+			return NoArguments(rest, [] { return hosttest::Undo() ? std::string() : "nothing to undo"; });
+		if (action == "load-scene")
+			return LoadScene(rest);
+		if (action == "save-scene")
+			return SaveScene(rest);
 		return "unknown action";
 	}
 
@@ -272,8 +282,7 @@ private:
 		if (_module == nullptr)
 			return "the module is not started";
 		std::string failure;
-		// The active document belongs to the scene side of the stand-in, which is not there yet.
-		const bool done = hosttest::ExecuteCommand(*id, nullptr, &failure);
+		const bool done = hosttest::ExecuteCommand(*id, GetActiveDocument(), &failure);
 		_managerId = *id;
 		if (GeDialog* dialog = hosttest::FindDialog(*id))
 			_manager = dialog;
@@ -362,6 +371,24 @@ private:
 		return std::string();
 	}
 
+	std::string LoadScene(const std::string& rest)
+	{
+		const std::optional<std::string> file = ParseValue(rest);
+		if (!file || file->empty())
+			return "expects a file";
+		std::string error;
+		return hosttest::LoadActiveScene(*file, &error) ? std::string() : "cannot load " + *file + ": " + error;
+	}
+
+	std::string SaveScene(const std::string& rest)
+	{
+		const std::optional<std::string> file = ParseValue(rest);
+		if (!file || file->empty())
+			return "expects a file";
+		std::string error;
+		return hosttest::SaveScene(GetActiveDocument(), *file, &error) ? std::string() : error;
+	}
+
 	std::string WriteFile(const std::string& rest)
 	{
 		const auto [path, textValue] = SplitWord(rest);
@@ -408,11 +435,14 @@ private:
 		}
 		else if (rest == "scene")
 		{
-			return "not available yet: the stand-in has no scene";
+			BaseDocument* doc = GetActiveDocument();
+			if (doc == nullptr)
+				return "there is no active document";
+			PrintLine(hosttest::SceneJson(doc));
 		}
 		else
 		{
-			return "expects manager, modal, console or prefs";
+			return "expects manager, modal, console, prefs or scene";
 		}
 		return std::string();
 	}

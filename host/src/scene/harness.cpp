@@ -148,6 +148,22 @@ long long LiveNodeCount()
 	return static_cast<long long>(hostscene::Scene().bySerial.size());
 }
 
+void RegisterNodeType(Int32 type, NodeKind kind, const std::string& label)
+{
+	static const hostscene::Kind kinds[] = {hostscene::Kind::Object, hostscene::Kind::Tag, hostscene::Kind::Material,
+		hostscene::Kind::Shader, hostscene::Kind::VideoPost};
+	hostscene::NodeType nodeType;
+	nodeType.type = type;
+	nodeType.kind = kinds[static_cast<int>(kind)];
+	nodeType.label = label;
+	hostscene::RegisterNodeType(nodeType);
+}
+
+bool UnregisterNodeType(Int32 type)
+{
+	return hostscene::UnregisterNodeType(type);
+}
+
 void SetRunning(CHECKISRUNNING type, bool running)
 {
 	hostscene::Scene().running[type] = running;

@@ -1,6 +1,7 @@
 // The scene as a person reads it (hosttest::SceneTree): the object tree indented like the host's
 // object manager, each object with its type and the few values that matter, then the materials
 // and the render data.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace hosttest
 namespace
 {
 using hostscene::Node;
+
+// Levels shown by indentation; a deeper object shows its level in parentheses instead, so that
+// the text of a scene nested 100,000 deep grows with its objects, not with their square.
+constexpr std::size_t kMaxIndent = 32;
 
 std::string Number(Float v)
 {
@@ -50,7 +55,9 @@ std::string Names(const hostscene::Chain& chain)
 std::string ObjectLine(const Node* node, std::size_t depth)
 {
 	const hostscene::Values& v = node->values;
-	std::string line(2 * depth, ' ');
+	std::string line(2 * std::min(depth, kMaxIndent), ' ');
+	if (depth > kMaxIndent)
+		line += "(" + std::to_string(depth) + ") ";
 	line += v.name.GetUtf8() + " [" + Label(node) + "]";
 	if (v.pos != Vector())
 		line += " pos " + VectorText(v.pos);

@@ -7,7 +7,10 @@
 // core/container_json.h, with links as {"type","name"} or null.
 //
 // Writing and reading walk the tree with explicit stacks: a scene may nest objects 100,000 deep.
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,12 +73,49 @@ const std::vector<Step>& StepsOf(Kind kind)
 	}
 }
 
-ojson VectorJson(const Vector& v)
+// Text is written directly where nodes are many (a scene may hold 100,000): names, numbers and
+// vectors without a JSON value in between; containers that hold something go through the JSON
+// library, whose number format the direct writing follows.
+void AppendString(std::string& out, const std::string& text)
 {
-	return ojson::array({hostcore::FloatToJson<ojson>(v.x), hostcore::FloatToJson<ojson>(v.y), hostcore::FloatToJson<ojson>(v.z)});
+	for (const char c : text)
+	{
+		if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '\\')
+		{
+			out += Text(ojson(text));
+			return;
+		}
+	}
+	out += '"';
+	out += text;
+	out += '"';
 }
 
-ojson ParamsJson(const BaseContainer& bc)
+void AppendFloat(std::string& out, Float v)
+{
+	if (!std::isfinite(v))
+	{
+		out += Text(hostcore::FloatToJson<ojson>(v));
+		return;
+	}
+	// The JSON library's own shortest round-trip format ("0.0", "353.5533905932737", "1e+300").
+	char text[64];
+	char* end = nlohmann::detail::to_chars(text, text + sizeof text, v);
+	out.append(text, end);
+}
+
+void AppendVector(std::string& out, const Vector& v)
+{
+	out += '[';
+	AppendFloat(out, v.x);
+	out += ',';
+	AppendFloat(out, v.y);
+	out += ',';
+	AppendFloat(out, v.z);
+	out += ']';
+}
+
+void AppendParams(std::string& out, const BaseContainer& bc)
 {
 	static const std::function<ojson(const GeData&)> writeLink = [](const GeData& data) -> ojson {
 		const BaseList2D* linked = data.GetLink();
@@ -86,13 +126,18 @@ ojson ParamsJson(const BaseContainer& bc)
 		link["name"] = linked->GetName().GetUtf8();
 		return link;
 	};
-	return hostcore::ContainerToJson<ojson>(bc, &writeLink);
+	if (bc.GetEntryCount() == 0)
+		out += "{\"id\":" + std::to_string(bc.GetId()) + ",\"entries\":[]}";
+	else
+		out += Text(hostcore::ContainerToJson<ojson>(bc, &writeLink));
 }
 
 void WriteHead(const Node* node, std::string& out)
 {
-	ojson name = node->values.name.GetUtf8();
-	out += "{\"type\":" + std::to_string(node->type) + ",\"name\":" + Text(name) + ",\"params\":" + Text(ParamsJson(node->values.data));
+	out += "{\"type\":" + std::to_string(node->type) + ",\"name\":";
+	AppendString(out, node->values.name.GetUtf8());
+	out += ",\"params\":";
+	AppendParams(out, node->values.data);
 }
 
 void WriteValues(const Node* node, Step step, std::string& out)
@@ -100,17 +145,22 @@ void WriteValues(const Node* node, Step step, std::string& out)
 	const Values& v = node->values;
 	if (step == Step::ObjectValues)
 	{
-		out += ",\"pos\":" + Text(VectorJson(v.pos)) + ",\"rot\":" + Text(VectorJson(v.rot)) + ",\"scale\":" + Text(VectorJson(v.scale));
+		out += ",\"pos\":";
+		AppendVector(out, v.pos);
+		out += ",\"rot\":";
+		AppendVector(out, v.rot);
+		out += ",\"scale\":";
+		AppendVector(out, v.scale);
 		out += ",\"editorMode\":" + std::to_string(v.editorMode) + ",\"renderMode\":" + std::to_string(v.renderMode);
-		out += std::string(",\"enabled\":") + (v.enabled ? "true" : "false");
+		out += v.enabled ? ",\"enabled\":true" : ",\"enabled\":false";
 	}
 	out += ",\"bits\":" + std::to_string(v.bits);
 	if (step == Step::MaterialValues)
 	{
-		ojson channels = ojson::object();
+		out += ",\"channels\":{";
 		for (const auto& [channel, on] : v.channels)
-			channels[std::to_string(channel)] = on;
-		out += ",\"channels\":" + Text(channels);
+			out += (channel == v.channels.begin()->first ? "\"" : ",\"") + std::to_string(channel) + (on ? "\":true" : "\":false");
+		out += '}';
 	}
 }
 
@@ -230,6 +280,32 @@ void WriteList(const Chain& chain, std::string& out)
 struct Fail
 {
 };
+
+// The deepest nesting of brackets outside strings; what is not JSON the parser refuses after.
+int NestingOf(const std::string& text)
+{
+	int depth = 0;
+	int deepest = 0;
+	bool inString = false;
+	for (std::size_t i = 0; i < text.size(); ++i)
+	{
+		const char c = text[i];
+		if (inString)
+		{
+			if (c == '\\')
+				++i;
+			else if (c == '"')
+				inString = false;
+		}
+		else if (c == '"')
+			inString = true;
+		else if (c == '[' || c == '{')
+			deepest = std::max(deepest, ++depth);
+		else if (c == ']' || c == '}')
+			--depth;
+	}
+	return deepest;
+}
 
 const json* Key(const json& object, const char* key)
 {
@@ -431,17 +507,15 @@ std::string SceneText(const Node* doc, bool record)
 
 Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error)
 {
-	struct TooDeep
+	if (NestingOf(text) > kMaxNesting)
 	{
-	};
+		*error = "nested deeper than the stand-in reads";
+		return nullptr;
+	}
 	Node* doc = nullptr;
 	try
 	{
-		const json root = json::parse(text, [](int depth, json::parse_event_t, json&) {
-			if (depth > kMaxNesting)
-				throw TooDeep();
-			return true;
-		});
+		const json root = json::parse(text);
 		if (!root.is_object())
 			throw Fail();
 		doc = NewDocument(false);
@@ -463,10 +537,6 @@ Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* er
 			reader.ReadList(*renderData, true, doc, Role::RenderData, Kind::RenderData);
 		reader.ReadParams();
 		return doc;
-	}
-	catch (const TooDeep&)
-	{
-		*error = "nested deeper than the stand-in reads";
 	}
 	catch (const nlohmann::json::parse_error&)
 	{

@@ -76,6 +76,23 @@ long long MaterialUpdates(const BaseMaterial* mat);
 // Nodes alive now, in every document, outside any and in no undo snapshot.
 long long LiveNodeCount();
 
+// ---- node types -------------------------------------------------------------------------------
+
+enum class NodeKind
+{
+	Object,
+	Tag,
+	Material,
+	Shader,
+	VideoPost
+};
+// Installs a node type (of a plug-in, or of another part of the host) so that the Alloc of its
+// kind accepts it and scene files may hold it; label names it in SceneTree. A type registered
+// again is replaced. Registrations outlive ResetHost, as installed plug-ins do.
+void RegisterNodeType(Int32 type, NodeKind kind, const std::string& label);
+// Alloc refuses the type from then on; false when it was not registered.
+bool UnregisterNodeType(Int32 type);
+
 // ---- host answers ------------------------------------------------------------------------------
 
 // What CheckIsRunning answers for that activity from now on (false until set).
