@@ -1,0 +1,63 @@
+// velkin-host run with scenes, end to end: a user's scene file loaded, dumped, saved and loaded
+// again, and undo with nothing to undo; a file that is no scene stops the script with the reason.
+#include <nlohmann/json.hpp>
+
+#include "support/velkin_host.h"
+#include "testutil.h"
+
+namespace
+{
+using hostrun::HostRun;
+using json = nlohmann::json;
+
+HostRun RunScript(const testutil::TempDir& dir, const std::string& script)
+{
+	return hostrun::RunVelkinHost(dir, {"run", dir.Write("session.txt", script)});
+}
+
+const std::string kLightsInGroups = testutil::FixtureDir() + "/scenes/lights_in_groups.c4d";
+}  // namespace
+
+TEST(SessionScene, AUserLoadsDumpsSavesAndReloadsAScene)
+{
+	testutil::TempDir dir;
+	const std::string saved = dir.Path("saved.c4d");
+	const HostRun run = RunScript(dir,
+		"dump scene\n"
+		"load-scene " + kLightsInGroups + "\n"
+		"dump scene\n"
+		"save-scene " + saved + "\n"
+		"load-scene " + saved + "\n"
+		"dump scene\n"
+		"undo\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":7: undo: nothing to undo\n");
+	const std::vector<std::string> lines = run.Lines();
+	ASSERT_EQ(lines.size(), 3u) << run.out;
+
+	const json empty = json::parse(lines[0]);
+	EXPECT_EQ(empty["objects"], json::array());
+	EXPECT_EQ(empty["undo"], json::array());
+
+	const json loaded = json::parse(lines[1]);
+	EXPECT_EQ(lines[2], lines[1]);
+	// The file's own content, with the session's record after it.
+	json file = json::parse(testutil::ReadFile(kLightsInGroups));
+	file["undo"] = json::array();
+	file["events"] = 0;
+	EXPECT_EQ(loaded, file);
+	EXPECT_EQ(loaded["objects"][0]["children"][0]["children"][1]["children"][0]["name"], "Fill light");
+	EXPECT_EQ(loaded["objects"][1]["tags"][0]["params"]["entries"][0]["value"],
+		json::parse(R"({"type":5703,"name":"Floor material"})"));
+}
+
+TEST(SessionScene, AFileThatIsNoSceneStopsTheScript)
+{
+	testutil::TempDir dir;
+	const std::string garbage = dir.Write("garbage.c4d", "QC4DC4D6 not ours");
+	const HostRun run = RunScript(dir, "load-scene " + garbage + "\ndump scene\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: load-scene: cannot load " + garbage +
+		": not a scene file (not JSON)\n");
+	EXPECT_EQ(run.out, "");
+}
