@@ -187,6 +187,7 @@ TEST_F(HostSceneTest, OwnershipBreachesStopTheHost)
 	BaseShader* inner = BaseShader::Alloc(Xbitmap);
 	shader->InsertShader(inner);
 	EXPECT_DEATH(inner->InsertShader(shader), "below itself");
+	EXPECT_DEATH(shader->InsertShader(shader), "below itself");
 	BaseShader::Free(shader);
 }
 

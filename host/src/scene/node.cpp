@@ -318,6 +318,8 @@ void Link(Node* node, Node* owner, Role role, Node* pred)
 		Breach("a node that a list holds was inserted again");
 	if (node->kind == Kind::Document)
 		Breach("a document was inserted into a list");
+	if (node == owner)
+		Breach("a node was inserted below itself");
 	// A node that owns nodes could be asked into its own tree; only a tree outside every
 	// document can be (node is in none), so only such a walk up is ever made.
 	if (owner->doc == nullptr && (node->children.first || node->tags.first || node->shaders.first || node->videoPosts.first))
