@@ -91,20 +91,6 @@ Node* ActiveDocument()
 		scene.active = NewDocument(true);
 	return scene.active;
 }
-
-void ResetScene()
-{
-	SceneState& scene = Scene();
-	Node* active = scene.active;
-	scene.active = nullptr;
-	DestroyTree(active);
-	scene.noActive = false;
-	scene.events = 0;
-	scene.renderDataNotifications = 0;
-	scene.running.clear();
-	scene.runningQuestions.clear();
-	scene.unwritable.clear();
-}
 }  // namespace hostscene
 
 using hostscene::AtomOf;

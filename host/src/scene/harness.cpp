@@ -6,6 +6,24 @@
 #include "hosttest/scene.h"
 #include "scene/scene_internal.h"
 
+namespace hostscene
+{
+// The scene's step of ResetHost: a fresh active document (made at its first use) and no record.
+void ResetScene()
+{
+	SceneState& scene = Scene();
+	Node* active = scene.active;
+	scene.active = nullptr;
+	DestroyTree(active);
+	scene.noActive = false;
+	scene.events = 0;
+	scene.renderDataNotifications = 0;
+	scene.running.clear();
+	scene.runningQuestions.clear();
+	scene.unwritable.clear();
+}
+}  // namespace hostscene
+
 namespace hosttest
 {
 namespace

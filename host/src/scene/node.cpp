@@ -121,8 +121,6 @@ bool MatchesUnwritable(const SceneState& scene, Int32 type, const DescID& id)
 
 // ---- types and registry ----------------------------------------------------------------------------
 
-void ResetScene();  // document.cpp
-
 SceneState& Scene()
 {
 	// Never destroyed: the active document stays reachable until the process ends.

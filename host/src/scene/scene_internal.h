@@ -33,11 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "c4d.h"
-
-namespace hosttest
-{
-void AddResetStep(void (*step)());  // core/reset.cpp
-}
+#include "hosttest/harness.h"
 
 namespace hostscene
 {
@@ -290,6 +286,8 @@ struct SceneState
 
 // The state; the first call registers the host's node types and the scene's reset step.
 SceneState& Scene();
+// The scene's step of ResetHost (harness.cpp).
+void ResetScene();
 // The active document's node, made when there is none and the harness did not take it away.
 Node* ActiveDocument();
 
