@@ -35,58 +35,34 @@ Node* NthOfType(const Chain& chain, Int32 type, Int32 nr)
 }
 }  // namespace
 
+template <typename T>
+void Access::Bind(Node* node)
+{
+	T* atom = new T();
+	atom->_node = node;
+	node->atom = atom;
+	node->destroyFacade = [](C4DAtom* a) { delete static_cast<T*>(a); };
+}
+
 void Access::MakeFacade(Node* node)
 {
-	C4DAtom* atom = nullptr;
 	switch (node->kind)
 	{
 		case Kind::Object:
-			atom = new BaseObject();
-			node->destroyFacade = [](C4DAtom* a) { delete static_cast<BaseObject*>(a); };
-			break;
+			return Bind<BaseObject>(node);
 		case Kind::Tag:
-			if (node->type == Ttexture)
-			{
-				atom = new TextureTag();
-				node->destroyFacade = [](C4DAtom* a) { delete static_cast<TextureTag*>(a); };
-			}
-			else
-			{
-				atom = new BaseTag();
-				node->destroyFacade = [](C4DAtom* a) { delete static_cast<BaseTag*>(a); };
-			}
-			break;
+			return node->type == Ttexture ? Bind<TextureTag>(node) : Bind<BaseTag>(node);
 		case Kind::Material:
-			if (node->type == Mmaterial)
-			{
-				atom = new Material();
-				node->destroyFacade = [](C4DAtom* a) { delete static_cast<Material*>(a); };
-			}
-			else
-			{
-				atom = new BaseMaterial();
-				node->destroyFacade = [](C4DAtom* a) { delete static_cast<BaseMaterial*>(a); };
-			}
-			break;
+			return node->type == Mmaterial ? Bind<Material>(node) : Bind<BaseMaterial>(node);
 		case Kind::Shader:
-			atom = new BaseShader();
-			node->destroyFacade = [](C4DAtom* a) { delete static_cast<BaseShader*>(a); };
-			break;
+			return Bind<BaseShader>(node);
 		case Kind::VideoPost:
-			atom = new BaseVideoPost();
-			node->destroyFacade = [](C4DAtom* a) { delete static_cast<BaseVideoPost*>(a); };
-			break;
+			return Bind<BaseVideoPost>(node);
 		case Kind::RenderData:
-			atom = new RenderData();
-			node->destroyFacade = [](C4DAtom* a) { delete static_cast<RenderData*>(a); };
-			break;
+			return Bind<RenderData>(node);
 		case Kind::Document:
-			atom = new BaseDocument();
-			node->destroyFacade = [](C4DAtom* a) { delete static_cast<BaseDocument*>(a); };
-			break;
+			return Bind<BaseDocument>(node);
 	}
-	atom->_node = node;
-	node->atom = atom;
 }
 }  // namespace hostscene
 

@@ -174,6 +174,8 @@ struct Access
 	static Node* Of(const C4DAtom* atom) { return atom->_node; }
 	// A facade of the class the kind and type call for, bound to node.
 	static void MakeFacade(Node* node);
+	template <typename T>
+	static void Bind(Node* node);
 };
 
 inline Node* NodeOf(const C4DAtom* atom)
