@@ -154,7 +154,14 @@ protected:
 		const auto& velkinResult_ = (result);                                               \
 		EXPECT_TRUE(velkinResult_.IsOk()) << velkinResult_.GetError().GetMessage().GetUtf8(); \
 	} while (0)
+#define ASSERT_OK(result)                                                                   \
+	do                                                                                      \
+	{                                                                                       \
+		const auto& velkinResult_ = (result);                                               \
+		ASSERT_TRUE(velkinResult_.IsOk()) << velkinResult_.GetError().GetMessage().GetUtf8(); \
+	} while (0)
 #define EXPECT_FAILED(result) EXPECT_FALSE((result).IsOk())
+#define ASSERT_FAILED(result) ASSERT_FALSE((result).IsOk())
 #define EXPECT_ERROR_KIND(result, kind) EXPECT_EQ((result).GetError().GetKind(), (kind))
 
 // Readable host values in gtest messages.

@@ -190,10 +190,12 @@ enum class ERROR_KIND
 	UNEXPECTED,
 	ILLEGAL_ARGUMENT,
 	NULLPTR,
-	UNKNOWN
+	UNKNOWN,
+	ILLEGAL_STATE
 };
 
-// An error value that carries a text; a default-constructed Error means "no error".
+// An error value that carries a text and the source location where it was raised; a
+// default-constructed Error means "no error".
 class Error
 {
 public:
@@ -203,6 +205,8 @@ public:
 	ERROR_KIND GetKind() const { return _kind; }
 	const String& GetMessage() const { return _message; }
 	SourceLocation GetLocation() const { return _where; }
+	// "file:line: message", for diagnostics.
+	String ToString() const;
 	explicit operator bool() const { return _kind != ERROR_KIND::NONE; }
 
 private:
@@ -227,6 +231,14 @@ inline Error NullptrError(SourceLocation where, String message = String())
 {
 	return Error(ERROR_KIND::NULLPTR, where, std::move(message));
 }
+inline Error IllegalStateError(SourceLocation where, String message = String())
+{
+	return Error(ERROR_KIND::ILLEGAL_STATE, where, std::move(message));
+}
+inline Error UnknownError(SourceLocation where, String message = String())
+{
+	return Error(ERROR_KIND::UNKNOWN, where, std::move(message));
+}
 
 struct FailedTag {};
 inline constexpr FailedTag FAILED{};
@@ -242,13 +254,33 @@ public:
 	Result(Error error) : _error(std::move(error)) {}  // NOLINT
 	Bool IsOk() const { return !_error; }
 	const Error& GetError() const { return _error; }
-	T& GetValue() { return _value; }
-	const T& GetValue() const { return _value; }
+	T& GetValue() & { return _value; }
+	const T& GetValue() const& { return _value; }
+	T&& GetValue() && { return std::move(_value); }
 	friend Bool operator==(const Result& r, FailedTag) { return !r.IsOk(); }
 	friend Bool operator!=(const Result& r, FailedTag) { return r.IsOk(); }
 
 private:
 	T _value{};
+	Error _error;
+};
+
+// A reference or an error (the host hands out references to values it keeps, such as a
+// material's graph). The referenced value must outlive the Result.
+template <typename T>
+class Result<T&>
+{
+public:
+	Result(T& value) : _value(&value) {}  // NOLINT
+	Result(Error error) : _error(std::move(error)) {}  // NOLINT
+	Bool IsOk() const { return !_error; }
+	const Error& GetError() const { return _error; }
+	T& GetValue() const { return *_value; }
+	friend Bool operator==(const Result& r, FailedTag) { return !r.IsOk(); }
+	friend Bool operator!=(const Result& r, FailedTag) { return r.IsOk(); }
+
+private:
+	T* _value = nullptr;
 	Error _error;
 };
 
@@ -267,6 +299,92 @@ public:
 private:
 	Error _error;
 };
+
+// ---- error propagation ---------------------------------------------------------------------
+//
+// The host's idiom for passing errors up:
+//
+//   Result<GraphNode> Make(...)
+//   {
+//     iferr_scope;                                   // first statement: declares `err`
+//     GraphNode node = graph.AddChild(...) iferr_return;   // error: returned at once
+//     if (!node.IsValid())
+//       iferr_throw(UnexpectedError(MAXON_SOURCE_LOCATION, "..."_s));
+//     return node;
+//   }
+//
+//   iferr (Foo())          { ... err ... }   // handles an error locally; `err` is the error
+//   ifnoerr (Int n = Bar()) { ... n ... }    // runs only without an error
+//   Baz() iferr_ignore("why it does not matter");
+//
+// `expr iferr_return;` is a statement of its own (a declaration with initialiser or an
+// expression statement): not inside a return statement, and the body of an unbraced if/else
+// must not be one (it expands to two statements). The error passes up unchanged: its kind,
+// message and source location are those where it was raised.
+namespace details
+{
+struct IgnoredError {};
+}  // namespace details
+
+template <typename T>
+	requires(!std::is_void_v<T>)
+T operator%(Result<T>&& result, Error& err)
+{
+	if (!result.IsOk())
+	{
+		err = result.GetError();
+		return T{};
+	}
+	return std::move(result.GetValue());
+}
+template <typename T>
+	requires(!std::is_void_v<T>)
+T operator%(const Result<T>& result, Error& err)
+{
+	if (!result.IsOk())
+	{
+		err = result.GetError();
+		return T{};
+	}
+	return result.GetValue();
+}
+template <typename T>
+T& operator%(const Result<T&>& result, Error& err)
+{
+	if (!result.IsOk())
+	{
+		// Never used: the caller returns before it reads the value.
+		static std::remove_cv_t<T> none{};
+		err = result.GetError();
+		return none;
+	}
+	return result.GetValue();
+}
+inline void operator%(const Result<void>& result, Error& err)
+{
+	if (!result.IsOk())
+		err = result.GetError();
+}
+template <typename R>
+void operator%(const R&, details::IgnoredError) {}
+
+#define iferr_scope [[maybe_unused]] ::maxon::Error err
+#define iferr_return \
+	%err;            \
+	if (err)         \
+	return err
+#define iferr_throw(...) return (__VA_ARGS__)
+#define iferr(...)                  \
+	if (::maxon::Error err; false)  \
+	{                               \
+	}                               \
+	else if (__VA_ARGS__ % err; err)
+#define ifnoerr(...)                \
+	if (::maxon::Error err; false)  \
+	{                               \
+	}                               \
+	else if (__VA_ARGS__ % err; !err)
+#define iferr_ignore(...) % ::maxon::details::IgnoredError()
 
 // ---- memory --------------------------------------------------------------------------------
 
