@@ -43,6 +43,18 @@ enum class FaultKind
 	VideoPost,
 	Document,
 	Preferences,  // SetWorldPluginData refuses to store (returns false, nothing changes)
+	// Node-graph calls: the call returns an error (hosttest/nodes.h).
+	GraphCreate,       // NodeMaterial::CreateDefaultGraph
+	GraphGet,          // NodeMaterial::GetGraph
+	GraphTransaction,  // GraphModelRef::BeginTransaction
+	GraphCommit,       // GraphTransaction::Commit
+	GraphFindNodes,    // GraphModelHelper::FindNodesByAssetId
+	GraphRemove,       // GraphNode::Remove
+	GraphAddChild,     // GraphModelInterface::AddChild
+	GraphPortList,     // GraphNode::GetInputs and GetOutputs
+	GraphFindChild,    // GraphNode::FindChild
+	GraphConnect,      // GraphNode::Connect
+	GraphSetValue,     // GraphNode::SetDefaultValue
 	Count
 };
 

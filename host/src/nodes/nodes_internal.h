@@ -1,0 +1,107 @@
+// The stand-in's node graphs, shared by the graph sources, the harness and the areas that hold
+// graphs (node materials): a graph's state, its registry of node spaces and assets, the
+// default graph of a space and a graph's JSON.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "c4d.h"
+#include "hosttest/harness.h"
+#include "hosttest/nodes.h"
+
+namespace maxon::details
+{
+struct Port
+{
+	std::string id;
+	Data value;  // the default value; empty until set
+	std::vector<Port> children;
+};
+
+struct Node
+{
+	std::string id;
+	std::string asset;
+	std::vector<Port> inputs;
+	std::vector<Port> outputs;
+};
+
+// A wire from an output port to an input port; a port is named by its node and its path of
+// ids below the node's port list.
+struct WireEnd
+{
+	std::string node;
+	std::vector<std::string> port;
+	bool operator==(const WireEnd&) const = default;
+};
+struct Wire
+{
+	WireEnd from;
+	WireEnd to;
+	Wires modes;
+};
+
+// Everything a transaction can change, so that a copy of it is a rollback point.
+struct GraphState
+{
+	std::vector<Node> nodes;
+	std::vector<Wire> wires;
+	Int generated = 0;  // the last n of the ids the graph chose
+};
+
+struct Graph
+{
+	std::string space;
+	GraphState state;
+	GraphState saved;  // the state when the open transaction began
+	UInt open = 0;     // serial of the open transaction; 0 for none
+	UInt lastSerial = 0;
+
+	Node* FindNode(const std::string& id);
+	// The port a handle's side and path name; nullptr when it is not there.
+	static Port* FindPort(std::vector<Port>& list, const std::vector<std::string>& path);
+
+	static GraphNode Handle(std::shared_ptr<Graph> graph, std::string node) { return GraphNode(std::move(graph), std::move(node)); }
+};
+}  // namespace maxon::details
+
+namespace hostnodes
+{
+// What the host knows of node spaces and assets, and what the harness leaves out.
+struct Registry
+{
+	std::map<std::string, hosttest::NodeAsset> assets;
+	std::map<std::string, hosttest::NodeSpace> spaces;
+	std::set<std::pair<std::string, std::string>> omittedPorts;  // (asset, port id)
+	std::set<std::string> omittedNodes;                          // assets
+};
+Registry& TheRegistry();
+
+// The error of a call that the harness made fail.
+maxon::Error InjectedError(const char* call, maxon::SourceLocation where);
+// Checks the fault of kind for the call: its error, or no error.
+maxon::Error Fault(hosttest::FaultKind kind, const char* call, maxon::SourceLocation where);
+
+// Adds the reset step of the node registry, once.
+void UseNodeState();
+// The registered asset; nullptr when there is none.
+const hosttest::NodeAsset* FindAsset(const std::string& id);
+// A node of the asset with the harness's omissions applied.
+maxon::details::Node MakeNode(const std::string& id, const hosttest::NodeAsset& asset);
+
+// A new graph holding the space's default graph, with the harness's omissions applied; an
+// error for an unknown space or a default node of an unknown asset.
+maxon::Result<std::shared_ptr<maxon::details::Graph>> BuildDefaultGraph(const maxon::Id& spaceId);
+// A graph of its own with the same nodes, wires and values (for a copy of its holder); an
+// open transaction is not copied: the copy holds what was committed.
+std::shared_ptr<maxon::details::Graph> CopyGraph(const maxon::details::Graph& graph);
+
+nlohmann::json GraphToJson(const maxon::details::Graph& graph);
+nlohmann::json DataToJson(const maxon::Data& value);
+}  // namespace hostnodes

@@ -1,0 +1,670 @@
+// Node graphs of the stand-in: the error idiom, delegates with their storage handlers, graphs
+// made from a node space's default graph, transactions that roll back, ports, wires, default
+// values, the node search, and every call failing on request.
+#include <cstring>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "hosttest/nodes.h"
+#include "testutil.h"
+
+namespace
+{
+using hosttest::FaultKind;
+using maxon::Data;
+using maxon::Error;
+using maxon::GraphNode;
+using maxon::Id;
+using maxon::NODE_KIND;
+using maxon::Result;
+using maxon::Wires;
+using maxon::WIRE_MODE;
+
+const char* const kSpace = "test.space";
+
+// A small space in the shape of a render engine's: a material node wired to an output node,
+// with a node of another kind in front of them.
+class HostNodes : public testutil::HostTest
+{
+protected:
+	void SetUp() override
+	{
+		hosttest::RegisterNodeAsset({"test.extra", {{"a", {}}}, {{"b", {}}}});
+		hosttest::RegisterNodeAsset({"test.material", {{"color", {}}, {"weight", {}}}, {{"out", {}}}});
+		hosttest::RegisterNodeAsset({"test.output", {{"surface", {}}}, {}});
+		hosttest::RegisterNodeAsset({"test.sampler", {{"tex0", {{"path", {}}, {"gamma", {}}}}}, {{"out", {}}}});
+		hosttest::RegisterNodeSpace({kSpace,
+			{{"extra", "test.extra"}, {"material", "test.material"}, {"output", "test.output"}},
+			{{"material", "out", "output", "surface"}}});
+	}
+
+	maxon::nodes::NodesGraphModelRef Graph()
+	{
+		maxon::nodes::NodesGraphModelRef graph = hosttest::NewGraph(kSpace);
+		EXPECT_TRUE(graph != nullptr);
+		return graph;
+	}
+
+	static GraphNode Port(const GraphNode& node, bool input, const char* id)
+	{
+		Result<GraphNode> list = input ? node.GetInputs() : node.GetOutputs();
+		EXPECT_OK(list);
+		Result<GraphNode> port = list.GetValue().FindChild(Id(id));
+		EXPECT_OK(port);
+		return port.GetValue();
+	}
+
+	static GraphNode Node(const maxon::GraphModelRef& graph, const char* id)
+	{
+		Result<GraphNode> node = graph.GetRoot().FindChild(Id(id));
+		EXPECT_OK(node);
+		return node.GetValue();
+	}
+};
+
+const std::string kDefaultGraph =
+	R"({"nodes":[)"
+	R"({"asset":"test.extra","id":"extra","inputs":[{"children":[],"id":"a"}],"outputs":[{"children":[],"id":"b"}]},)"
+	R"({"asset":"test.material","id":"material","inputs":[{"children":[],"id":"color"},{"children":[],"id":"weight"}],)"
+	R"("outputs":[{"children":[],"id":"out"}]},)"
+	R"({"asset":"test.output","id":"output","inputs":[{"children":[],"id":"surface"}],"outputs":[]}],)"
+	R"("wires":[{"from":["material","out"],"modes":[16,16,16],"to":["output","surface"]}]})";
+
+// ---- the error idiom -----------------------------------------------------------------------
+
+Result<Int32> Half(Int32 value, Int32* line)
+{
+	if (value % 2 != 0)
+	{
+		*line = __LINE__ + 1;
+		return maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "odd"_s);
+	}
+	return value / 2;
+}
+
+Result<Int32> Quarter(Int32 value, Int32* line, bool* after)
+{
+	iferr_scope;
+	const Int32 half = Half(value, line) iferr_return;
+	const Int32 quarter = Half(half, line) iferr_return;
+	*after = true;
+	return quarter;
+}
+
+Result<void> Throws(Int32* line)
+{
+	iferr_scope;
+	*line = __LINE__ + 1;
+	iferr_throw(maxon::OutOfMemoryError(MAXON_SOURCE_LOCATION, "no room"_s));
+}
+
+TEST_F(HostNodes, ErrorsPassUpUnchangedWithMessageAndSourceLocation)
+{
+	Int32 line = 0;
+	bool after = false;
+	const Result<Int32> ok = Quarter(8, &line, &after);
+	EXPECT_OK(ok);
+	EXPECT_EQ(ok.GetValue(), 2);
+	EXPECT_TRUE(after);
+
+	after = false;
+	const Result<Int32> failed = Quarter(6, &line, &after);
+	ASSERT_FAILED(failed);
+	EXPECT_FALSE(after) << "the function went on after an error";
+	EXPECT_ERROR_KIND(failed, maxon::ERROR_KIND::UNEXPECTED);
+	EXPECT_EQ(failed.GetError().GetMessage(), "odd"_s);
+	EXPECT_STREQ(failed.GetError().GetLocation().file, __FILE__);
+	EXPECT_EQ(failed.GetError().GetLocation().line, line);
+	EXPECT_EQ(failed.GetError().ToString().GetUtf8(), std::string(__FILE__) + ":" + std::to_string(line) + ": odd");
+
+	const Result<void> thrown = Throws(&line);
+	EXPECT_ERROR_KIND(thrown, maxon::ERROR_KIND::OUT_OF_MEMORY);
+	EXPECT_EQ(thrown.GetError().GetMessage(), "no room"_s);
+	EXPECT_EQ(thrown.GetError().GetLocation().line, line);
+}
+
+TEST_F(HostNodes, IferrHandlesAnErrorWhereItHappens)
+{
+	Int32 line = 0;
+	std::string seen;
+	iferr (Half(3, &line))
+		seen = err.GetMessage().GetUtf8();
+	EXPECT_EQ(seen, "odd");
+
+	Int32 got = 0;
+	ifnoerr (const Int32 half = Half(4, &line))
+		got = half;
+	EXPECT_EQ(got, 2);
+	ifnoerr (const Int32 half = Half(5, &line))
+		got = half;
+	EXPECT_EQ(got, 2);
+
+	bool handled = false;
+	iferr (const Int32 half = Half(10, &line))
+		handled = true;
+	else
+		got = half;
+	EXPECT_FALSE(handled);
+	EXPECT_EQ(got, 5);
+
+	Half(7, &line) iferr_ignore("the value is not needed");
+}
+
+Result<Int32> FirstOf(const Result<const std::vector<Int32>&>& list)
+{
+	iferr_scope;
+	const std::vector<Int32>& values = list iferr_return;
+	return values.empty() ? -1 : values.front();
+}
+
+TEST_F(HostNodes, AReferenceResultHandsOutTheReferencedValue)
+{
+	const std::vector<Int32> values{4, 5};
+	const Result<const std::vector<Int32>&> ref(values);
+	EXPECT_EQ(&ref.GetValue(), &values);
+	EXPECT_EQ(FirstOf(ref).GetValue(), 4);
+	const Result<Int32> failed = FirstOf(maxon::NullptrError(MAXON_SOURCE_LOCATION, "none"_s));
+	EXPECT_EQ(failed.GetError().GetMessage(), "none"_s);
+}
+
+// ---- delegates -----------------------------------------------------------------------------
+
+struct HandlerCalls
+{
+	int copies = 0, moves = 0, destructs = 0, sizes = 0;
+};
+HandlerCalls g_calls;
+
+// A handler for a capture that is one pointer: copy and move copy it, nothing else is done.
+Int OnePointerStorage(maxon::DELEGATE_STORAGE_MODE mode, void* target, void* source)
+{
+	switch (mode)
+	{
+		case maxon::DELEGATE_STORAGE_MODE::COPY:
+			++g_calls.copies;
+			std::memcpy(target, source, sizeof(void*));
+			return 0;
+		case maxon::DELEGATE_STORAGE_MODE::MOVE:
+			++g_calls.moves;
+			std::memcpy(target, source, sizeof(void*));
+			return 0;
+		case maxon::DELEGATE_STORAGE_MODE::DESTRUCT:
+			++g_calls.destructs;
+			return 0;
+		case maxon::DELEGATE_STORAGE_MODE::SIZE:
+			++g_calls.sizes;
+			return static_cast<Int>(sizeof(void*));
+	}
+	return 0;
+}
+
+TEST_F(HostNodes, DelegateCallsItsStorageHandlerForEveryCopyMoveAndEnd)
+{
+	g_calls = HandlerCalls();
+	maxon::BaseArray<Int32> seen;
+	{
+		const auto collect = [&seen](const Int32& value) -> Result<Bool> {
+			iferr_scope;
+			seen.Append(value) iferr_return;
+			return value < 3;
+		};
+		static_assert(sizeof(collect) == sizeof(void*));
+		maxon::ValueReceiver<const Int32&> receiver(collect, &OnePointerStorage);
+		EXPECT_EQ(g_calls.copies, 1);
+		EXPECT_EQ(g_calls.sizes, 1);
+
+		maxon::ValueReceiver<const Int32&> copy(receiver);
+		EXPECT_EQ(g_calls.copies, 2);
+		maxon::ValueReceiver<const Int32&> moved(std::move(copy));
+		EXPECT_EQ(g_calls.moves, 1);
+		EXPECT_EQ(g_calls.destructs, 1) << "the moved-from capture ends";
+		EXPECT_TRUE(copy.IsEmpty());
+
+		EXPECT_TRUE(moved(1).GetValue());
+		EXPECT_FALSE(receiver(5).GetValue());
+		moved = receiver;
+		EXPECT_EQ(g_calls.destructs, 2);
+		EXPECT_EQ(g_calls.copies, 3);
+	}
+	EXPECT_EQ(g_calls.destructs, 4);
+	ASSERT_EQ(seen.GetCount(), 2);
+	EXPECT_EQ(seen[0], 1);
+	EXPECT_EQ(seen[1], 5);
+}
+
+TEST_F(HostNodes, DelegateFromALambdaOwnsACopyOfItsCapture)
+{
+	auto counter = std::make_shared<int>(0);
+	maxon::Delegate<Result<Bool>(Int32)> add;
+	EXPECT_TRUE(add.IsEmpty());
+	EXPECT_ERROR_KIND(add(1), maxon::ERROR_KIND::NULLPTR);
+	{
+		add = [counter](Int32 n) {
+			*counter += n;
+			return true;
+		};
+	}
+	EXPECT_EQ(counter.use_count(), 2);
+	maxon::Delegate<Result<Bool>(Int32)> other = add;
+	EXPECT_EQ(counter.use_count(), 3);
+	EXPECT_TRUE(other(2).GetValue());
+	EXPECT_TRUE(add(3).GetValue());
+	EXPECT_EQ(*counter, 5);
+	other = maxon::Delegate<Result<Bool>(Int32)>();
+	add = maxon::Delegate<Result<Bool>(Int32)>();
+	EXPECT_EQ(counter.use_count(), 1);
+}
+
+// ---- graphs --------------------------------------------------------------------------------
+
+TEST_F(HostNodes, DefaultGraphHoldsTheSpacesNodesAndWires)
+{
+	const auto graph = Graph();
+	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+	EXPECT_FALSE(graph.IsReadOnly());
+	EXPECT_TRUE(hosttest::NewGraph("no.such.space") == nullptr);
+	EXPECT_EQ(hosttest::GraphJson(maxon::GraphModelRef()), "null");
+}
+
+TEST_F(HostNodes, NodesAndPortsAreFoundByIdAndAMissingOneIsInvalid)
+{
+	const auto graph = Graph();
+	const GraphNode material = Node(graph, "material");
+	EXPECT_EQ(material.GetKind(), NODE_KIND::NODE);
+	EXPECT_EQ(material.GetId(), Id("material"));
+	EXPECT_EQ(hosttest::AssetOf(material), "test.material");
+	EXPECT_TRUE(material.GetGraph() == graph);
+
+	EXPECT_EQ(material.GetInputs().GetValue().GetKind(), NODE_KIND::INPORTLIST);
+	EXPECT_EQ(material.GetOutputs().GetValue().GetKind(), NODE_KIND::OUTPORTLIST);
+	const GraphNode color = Port(material, true, "color");
+	EXPECT_EQ(color.GetKind(), NODE_KIND::INPORT);
+	EXPECT_EQ(color.GetId(), Id("color"));
+	EXPECT_EQ(Port(material, false, "out").GetKind(), NODE_KIND::OUTPORT);
+	EXPECT_FALSE(Port(material, true, "out").IsValid()) << "an output is no input";
+	EXPECT_FALSE(Port(material, true, "nothing").IsValid());
+	EXPECT_FALSE(Node(graph, "nothing").IsValid());
+
+	// A child port of a port.
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary());
+	ASSERT_OK(transaction);
+	const GraphNode added = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+	const GraphNode tex = Port(added, true, "tex0");
+	const Result<GraphNode> path = tex.FindChild(Id("path"));
+	ASSERT_OK(path);
+	EXPECT_EQ(path.GetValue().GetKind(), NODE_KIND::INPORT);
+	EXPECT_FALSE(tex.FindChild(Id("other")).GetValue().IsValid());
+
+	// Calls on what is not there.
+	EXPECT_FAILED(GraphNode().FindChild(Id("x")));
+	EXPECT_FAILED(GraphNode().GetInputs());
+	EXPECT_FAILED(color.GetOutputs());
+	EXPECT_FALSE(GraphNode().IsValid());
+	EXPECT_EQ(GraphNode().GetKind(), NODE_KIND::NONE);
+}
+
+TEST_F(HostNodes, AddedNodesGetUniqueIdsAndCommitKeepsThem)
+{
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_TRUE(hosttest::HasOpenTransaction(graph));
+	const GraphNode a = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+	const GraphNode b = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+	const GraphNode c = graph.AddChild(Id("mine"), Id("test.material"), maxon::DataDictionary()).GetValue();
+	EXPECT_EQ(a.GetId(), Id("sampler@1"));
+	EXPECT_EQ(b.GetId(), Id("sampler@2"));
+	EXPECT_EQ(c.GetId(), Id("mine"));
+	EXPECT_ERROR_KIND(graph.AddChild(Id("mine"), Id("test.material"), maxon::DataDictionary()), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_ERROR_KIND(graph.AddChild(Id(), Id("no.such.asset"), maxon::DataDictionary()), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+	EXPECT_FALSE(hosttest::HasOpenTransaction(graph));
+	EXPECT_TRUE(a.IsValid());
+	EXPECT_TRUE(Node(graph, "mine").IsValid());
+	EXPECT_ERROR_KIND(transaction.Commit(), maxon::ERROR_KIND::ILLEGAL_STATE) << "a transaction commits once";
+}
+
+TEST_F(HostNodes, AnUncommittedTransactionRollsEveryEditBack)
+{
+	const auto graph = Graph();
+	GraphNode added;
+	{
+		auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+		added = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+		EXPECT_OK(Port(added, false, "out").Connect(Port(Node(graph, "material"), true, "color"), Wires(WIRE_MODE::NORMAL), false));
+		EXPECT_OK(Port(Node(graph, "material"), true, "weight").SetDefaultValue(Data(0.5)));
+		EXPECT_OK(Node(graph, "extra").Remove());
+		EXPECT_NE(hosttest::GraphJson(graph), kDefaultGraph);
+	}
+	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+	EXPECT_FALSE(added.IsValid()) << "a handle to a rolled-back node is not valid";
+	EXPECT_FALSE(hosttest::HasOpenTransaction(graph));
+
+	// Assigning over an open transaction ends it the same way; the generated ids start again.
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_OK(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()));
+	transaction = maxon::GraphTransaction();
+	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+	transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(), Id("sampler@1"));
+}
+
+TEST_F(HostNodes, EditsNeedTheOneOpenTransaction)
+{
+	const auto graph = Graph();
+	const GraphNode material = Node(graph, "material");
+	EXPECT_ERROR_KIND(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()), maxon::ERROR_KIND::ILLEGAL_STATE);
+	EXPECT_ERROR_KIND(material.Remove(), maxon::ERROR_KIND::ILLEGAL_STATE);
+	EXPECT_ERROR_KIND(Port(material, true, "weight").SetDefaultValue(Data(1.0)), maxon::ERROR_KIND::ILLEGAL_STATE);
+	EXPECT_ERROR_KIND(Port(material, false, "out").Connect(Port(Node(graph, "extra"), true, "a")), maxon::ERROR_KIND::ILLEGAL_STATE);
+	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+
+	auto first = graph.BeginTransaction(maxon::DataDictionary());
+	ASSERT_OK(first);
+	EXPECT_ERROR_KIND(graph.BeginTransaction(maxon::DataDictionary()), maxon::ERROR_KIND::ILLEGAL_STATE);
+	EXPECT_ERROR_KIND(maxon::GraphModelRef().BeginTransaction(maxon::DataDictionary()), maxon::ERROR_KIND::NULLPTR);
+	EXPECT_ERROR_KIND(maxon::GraphModelRef().AddChild(Id(), Id("test.sampler")), maxon::ERROR_KIND::NULLPTR);
+}
+
+TEST_F(HostNodes, WiresRunFromAnOutputToAnInputThatTakesOne)
+{
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	const GraphNode extraOut = Port(Node(graph, "extra"), false, "b");
+	const GraphNode materialOut = Port(Node(graph, "material"), false, "out");
+	const GraphNode color = Port(Node(graph, "material"), true, "color");
+	const GraphNode surface = Port(Node(graph, "output"), true, "surface");
+
+	EXPECT_ERROR_KIND(color.Connect(extraOut, Wires(WIRE_MODE::NORMAL), false), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_ERROR_KIND(extraOut.Connect(materialOut), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_OK(color.Connect(extraOut, Wires(WIRE_MODE::NORMAL), true));
+	// A second wire into the surface replaces the default one.
+	EXPECT_OK(extraOut.Connect(surface, Wires(WIRE_MODE::NORMAL, WIRE_MODE::NONE, WIRE_MODE::ALL), false));
+	EXPECT_FAILED(extraOut.Connect(Port(hosttest::NewGraph(kSpace).GetRoot().FindChild(Id("output")).GetValue(), true, "surface")));
+	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+
+	const nlohmann::json wires = nlohmann::json::parse(hosttest::GraphJson(graph))["wires"];
+	EXPECT_EQ(wires.dump(),
+		R"([{"from":["extra","b"],"modes":[16,16,16],"to":["material","color"]},)"
+		R"({"from":["extra","b"],"modes":[16,0,255],"to":["output","surface"]}])");
+}
+
+TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
+{
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	const GraphNode sampler = graph.AddChild(Id("s"), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+	const GraphNode path = Port(sampler, true, "tex0").FindChild(Id("path")).GetValue();
+	const GraphNode material = Node(graph, "material");
+	EXPECT_OK(path.SetDefaultValue(Data("/sets/a b/card.hdr"_s)));
+	EXPECT_OK(Port(material, true, "weight").SetDefaultValue(Data(0.5)));
+	EXPECT_OK(Port(material, true, "color").SetDefaultValue(Data(maxon::Vector64(1.0, 0.5, 0.0))));
+	EXPECT_ERROR_KIND(Port(material, false, "out").SetDefaultValue(Data(1.0)), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+
+	EXPECT_EQ(Port(material, true, "weight").GetDefaultValue().Get<Float64>().GetValue(), 0.5);
+	EXPECT_FAILED(Port(material, true, "weight").GetDefaultValue().Get<maxon::Vector64>());
+	EXPECT_TRUE(Port(material, true, "color").GetDefaultValue().Is<maxon::Vector64>());
+	EXPECT_TRUE(Port(material, false, "out").GetDefaultValue().IsEmpty());
+
+	const nlohmann::json json = nlohmann::json::parse(hosttest::GraphJson(graph));
+	EXPECT_EQ(json["nodes"][1]["inputs"].dump(),
+		R"([{"children":[],"id":"color","value":{"type":"Vector64","value":[1.0,0.5,0.0]}},)"
+		R"({"children":[],"id":"weight","value":{"type":"Float64","value":0.5}}])");
+	EXPECT_EQ(json["nodes"][3]["inputs"].dump(),
+		R"([{"children":[{"children":[],"id":"path","value":{"type":"String","value":"/sets/a b/card.hdr"}},)"
+		R"({"children":[],"id":"gamma"}],"id":"tex0"}])");
+}
+
+TEST_F(HostNodes, RemoveTakesTheNodeWithItsWires)
+{
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	const GraphNode material = Node(graph, "material");
+	EXPECT_ERROR_KIND(Port(material, true, "color").Remove(), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_ERROR_KIND(graph.GetRoot().Remove(), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_OK(material.Remove());
+	EXPECT_FALSE(material.IsValid());
+	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+	const nlohmann::json json = nlohmann::json::parse(hosttest::GraphJson(graph));
+	EXPECT_EQ(json["nodes"].size(), 2u);
+	EXPECT_TRUE(json["wires"].empty());
+}
+
+// ---- the node search -----------------------------------------------------------------------
+
+TEST_F(HostNodes, SearchHandsOutEveryNodeOfTheAssetInOrderUntilStopped)
+{
+	hosttest::RegisterNodeAsset({"test.material,2", {}, {}});
+	const auto graph = Graph();
+	{
+		auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+		EXPECT_OK(graph.AddChild(Id("versioned"), Id("test.material,2"), maxon::DataDictionary()));
+		EXPECT_OK(graph.AddChild(Id("second"), Id("test.material"), maxon::DataDictionary()));
+		EXPECT_OK(transaction.Commit());
+	}
+	const auto find = [&](const char* asset, bool exact, int stopAfter) {
+		std::vector<std::string> ids;
+		const Result<Bool> all = maxon::GraphModelHelper::FindNodesByAssetId(graph, Id(asset), exact,
+			[&](const GraphNode& node) -> Result<Bool> {
+				ids.push_back(node.GetId().GetCString());
+				return static_cast<int>(ids.size()) < stopAfter;
+			});
+		EXPECT_OK(all);
+		ids.push_back(all.GetValue() ? "(all)" : "(stopped)");
+		return ids;
+	};
+	using V = std::vector<std::string>;
+	EXPECT_EQ(find("test.material", true, 9), (V{"material", "second", "(all)"}));
+	EXPECT_EQ(find("test.material", false, 9), (V{"material", "versioned", "second", "(all)"}));
+	EXPECT_EQ(find("test.material", false, 1), (V{"material", "(stopped)"}));
+	EXPECT_EQ(find("test.mat", false, 9), (V{"(all)"})) << "a prefix is not the asset";
+	EXPECT_EQ(find("test.output", true, 9), (V{"output", "(all)"}));
+	EXPECT_EQ(find("test.sampler", false, 9), (V{"(all)"}));
+	EXPECT_ERROR_KIND(maxon::GraphModelHelper::FindNodesByAssetId(maxon::GraphModelRef(), Id("x"), true,
+		[](const GraphNode&) { return true; }), maxon::ERROR_KIND::NULLPTR);
+}
+
+// The receiver as a module writes it: it appends each node to a list it holds by reference
+// and reports a list that cannot grow.
+Result<void> CollectMaterials(const maxon::GraphModelRef& graph, maxon::BaseArray<GraphNode>& found)
+{
+	iferr_scope;
+	auto collect = [&found](const GraphNode& node) -> Result<Bool> {
+		iferr_scope;
+		found.Append(node) iferr_return;
+		return true;
+	};
+	maxon::ValueReceiver<const GraphNode&> receiver(collect, &OnePointerStorage);
+	maxon::GraphModelHelper::FindNodesByAssetId(graph, Id("test.material"), false, receiver) iferr_return;
+	return maxon::OK;
+}
+
+TEST_F(HostNodes, AReceiverThatCannotGrowItsListEndsTheSearchWithItsError)
+{
+	const auto graph = Graph();
+	maxon::BaseArray<GraphNode> found;
+	EXPECT_OK(CollectMaterials(graph, found));
+	ASSERT_EQ(found.GetCount(), 1);
+	EXPECT_EQ(found[0].GetId(), Id("material"));
+
+	found.Reset();
+	hosttest::FailNext(FaultKind::Memory);
+	const Result<void> failed = CollectMaterials(graph, found);
+	EXPECT_ERROR_KIND(failed, maxon::ERROR_KIND::OUT_OF_MEMORY);
+	EXPECT_EQ(found.GetCount(), 0);
+}
+
+// ---- what the harness leaves out ---------------------------------------------------------------
+
+TEST_F(HostNodes, OmittedPortsAndNodesAreMissingFromWhatIsMadeAfterwards)
+{
+	hosttest::OmitPort("test.material", "out");
+	hosttest::OmitPort("test.sampler", "path");
+	const auto graph = Graph();
+	const GraphNode material = Node(graph, "material");
+	EXPECT_FALSE(Port(material, false, "out").IsValid());
+	EXPECT_TRUE(Port(material, true, "color").IsValid());
+	EXPECT_TRUE(nlohmann::json::parse(hosttest::GraphJson(graph))["wires"].empty()) << "a wire to a missing port is left out";
+
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	const GraphNode sampler = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+	const GraphNode tex = Port(sampler, true, "tex0");
+	EXPECT_TRUE(tex.IsValid());
+	EXPECT_FALSE(tex.FindChild(Id("path")).GetValue().IsValid());
+	EXPECT_TRUE(tex.FindChild(Id("gamma")).GetValue().IsValid());
+
+	hosttest::ClearOmissions();
+	hosttest::OmitNode("test.output");
+	const auto without = Graph();
+	EXPECT_FALSE(Node(without, "output").IsValid());
+	EXPECT_TRUE(Port(Node(without, "material"), false, "out").IsValid());
+	EXPECT_TRUE(nlohmann::json::parse(hosttest::GraphJson(without))["wires"].empty());
+
+	hosttest::ResetHost();
+	EXPECT_TRUE(hosttest::NewGraph(kSpace) == nullptr) << "a reset forgets the registrations";
+}
+
+TEST_F(HostNodes, ADefaultGraphCanHoldTwoNodesOfOneAsset)
+{
+	hosttest::NodeSpace space = *hosttest::FindNodeSpace(kSpace);
+	space.nodes.push_back({"material2", "test.material"});
+	hosttest::RegisterNodeSpace(space);
+	std::vector<std::string> ids;
+	EXPECT_OK(maxon::GraphModelHelper::FindNodesByAssetId(Graph(), Id("test.material"), false, [&](const GraphNode& n) {
+		ids.push_back(n.GetId().GetCString());
+		return true;
+	}));
+	EXPECT_EQ(ids, (std::vector<std::string>{"material", "material2"}));
+}
+
+// ---- every call failing on request -----------------------------------------------------------
+
+struct CallCase
+{
+	FaultKind kind;
+	const char* message;
+	std::function<Error(const maxon::GraphModelRef&)> call;
+};
+
+template <typename T>
+Error ErrorOf(const Result<T>& r)
+{
+	return r.GetError();
+}
+
+GraphNode In(const maxon::GraphModelRef& g, const char* node, const char* port)
+{
+	return g.GetRoot().FindChild(Id(node)).GetValue().GetInputs().GetValue().FindChild(Id(port)).GetValue();
+}
+GraphNode Out(const maxon::GraphModelRef& g, const char* node, const char* port)
+{
+	return g.GetRoot().FindChild(Id(node)).GetValue().GetOutputs().GetValue().FindChild(Id(port)).GetValue();
+}
+
+TEST_F(HostNodes, EveryCallFailsOnRequestWithItsOwnErrorAndChangesNothing)
+{
+	const CallCase cases[] = {
+		{FaultKind::GraphTransaction, "GraphModelRef::BeginTransaction failed.",
+			[](const auto& g) { return ErrorOf(g.BeginTransaction(maxon::DataDictionary())); }},
+		{FaultKind::GraphAddChild, "GraphModelInterface::AddChild failed.",
+			[](const auto& g) { return ErrorOf(g.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary())); }},
+		{FaultKind::GraphFindNodes, "GraphModelHelper::FindNodesByAssetId failed.",
+			[](const auto& g) {
+				return ErrorOf(maxon::GraphModelHelper::FindNodesByAssetId(g, Id("test.material"), false,
+					[](const GraphNode&) { return true; }));
+			}},
+		{FaultKind::GraphRemove, "GraphNode::Remove failed.",
+			[](const auto& g) { return ErrorOf(g.GetRoot().FindChild(Id("material")).GetValue().Remove()); }},
+		{FaultKind::GraphPortList, "GraphNode::GetInputs failed.",
+			[](const auto& g) { return ErrorOf(g.GetRoot().FindChild(Id("material")).GetValue().GetInputs()); }},
+		{FaultKind::GraphPortList, "GraphNode::GetOutputs failed.",
+			[](const auto& g) { return ErrorOf(g.GetRoot().FindChild(Id("material")).GetValue().GetOutputs()); }},
+		{FaultKind::GraphFindChild, "GraphNode::FindChild failed.",
+			[](const auto& g) { return ErrorOf(g.GetRoot().FindChild(Id("material"))); }},
+		{FaultKind::GraphConnect, "GraphNode::Connect failed.",
+			[](const auto& g) { return ErrorOf(Out(g, "extra", "b").Connect(In(g, "material", "color"), Wires(WIRE_MODE::NORMAL), false)); }},
+		{FaultKind::GraphSetValue, "GraphNode::SetDefaultValue failed.",
+			[](const auto& g) { return ErrorOf(In(g, "material", "weight").SetDefaultValue(Data(2.0))); }},
+	};
+	for (const CallCase& c : cases)
+	{
+		SCOPED_TRACE(c.message);
+		const auto graph = Graph();
+		// Edits are tried inside a transaction, so that only the injected fault can refuse them.
+		Result<maxon::GraphTransaction> transaction = c.kind == FaultKind::GraphTransaction
+			? Result<maxon::GraphTransaction>(maxon::GraphTransaction())
+			: graph.BeginTransaction(maxon::DataDictionary());
+		ASSERT_OK(transaction);
+		const int before = hosttest::AllocationCount(c.kind);
+		hosttest::FailNext(c.kind);
+		const Error error = c.call(graph);
+		EXPECT_EQ(hosttest::AllocationCount(c.kind), before + 1);
+		EXPECT_EQ(error.GetKind(), maxon::ERROR_KIND::UNEXPECTED);
+		EXPECT_EQ(error.GetMessage().GetUtf8(), c.message);
+		EXPECT_TRUE(std::string(error.GetLocation().file).ends_with("graph.cpp")) << error.GetLocation().file;
+		EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+		EXPECT_FALSE(c.call(graph)) << "only the next call fails";
+	}
+}
+
+TEST_F(HostNodes, AFailedCommitRollsBackAndCloses)
+{
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_OK(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()));
+	hosttest::FailNext(FaultKind::GraphCommit);
+	const Result<void> committed = transaction.Commit(maxon::DataDictionary(), true);
+	EXPECT_EQ(committed.GetError().GetMessage(), "GraphTransaction::Commit failed."_s);
+	EXPECT_FALSE(hosttest::HasOpenTransaction(graph));
+	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+	EXPECT_ERROR_KIND(transaction.Commit(), maxon::ERROR_KIND::ILLEGAL_STATE);
+	EXPECT_OK(graph.BeginTransaction(maxon::DataDictionary()));  // the graph takes a new transaction
+}
+
+// An edit sequence as a module writes it: on an error the transaction goes uncommitted.
+Result<void> AddSamplerToColor(const maxon::GraphModelRef& graph)
+{
+	iferr_scope;
+	maxon::GraphTransaction transaction = graph.BeginTransaction(maxon::DataDictionary()) iferr_return;
+	const GraphNode sampler = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()) iferr_return;
+	const GraphNode material = graph.GetRoot().FindChild(Id("material")) iferr_return;
+	const GraphNode outputs = sampler.GetOutputs() iferr_return;
+	const GraphNode out = outputs.FindChild(Id("out")) iferr_return;
+	const GraphNode inputs = material.GetInputs() iferr_return;
+	const GraphNode color = inputs.FindChild(Id("color")) iferr_return;
+	if (!out.IsValid() || !color.IsValid())
+		iferr_throw(maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "Failed to access one or both ports."_s));
+	out.Connect(color, Wires(WIRE_MODE::NORMAL), false) iferr_return;
+	transaction.Commit(maxon::DataDictionary(), true) iferr_return;
+	return maxon::OK;
+}
+
+TEST_F(HostNodes, ATransactionDroppedOnAnErrorLeavesNoNodeBehind)
+{
+	const FaultKind kinds[] = {FaultKind::GraphFindChild, FaultKind::GraphPortList, FaultKind::GraphConnect, FaultKind::GraphCommit};
+	for (FaultKind kind : kinds)
+	{
+		for (int skip = 0; skip < 3; ++skip)
+		{
+			SCOPED_TRACE(static_cast<int>(kind) * 10 + skip);
+			const auto graph = Graph();
+			hosttest::FailNext(kind, 1, skip);
+			if (AddSamplerToColor(graph).IsOk())
+				continue;  // fewer calls of this kind than skipped
+			EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+			EXPECT_FALSE(hosttest::HasOpenTransaction(graph));
+		}
+	}
+	hosttest::OmitPort("test.sampler", "out");
+	const auto graph = Graph();
+	const Result<void> missing = AddSamplerToColor(graph);
+	EXPECT_EQ(missing.GetError().GetMessage(), "Failed to access one or both ports."_s);
+	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
+
+	hosttest::ClearOmissions();
+	const auto good = Graph();
+	EXPECT_OK(AddSamplerToColor(good));
+	EXPECT_EQ(nlohmann::json::parse(hosttest::GraphJson(good))["nodes"].size(), 4u);
+}
+}  // namespace
