@@ -170,5 +170,6 @@ namespace maxon
 inline void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.GetUtf8() << '"'; }
 inline void PrintTo(const Vector64& v, std::ostream* os) { *os << '(' << v.x << ", " << v.y << ", " << v.z << ')'; }
 inline void PrintTo(ERROR_KIND kind, std::ostream* os) { *os << "ERROR_KIND(" << static_cast<int>(kind) << ')'; }
+inline void PrintTo(const Id& id, std::ostream* os) { *os << "Id(\"" << id.GetCString() << "\")"; }
 }  // namespace maxon
 inline void PrintTo(const Filename& f, std::ostream* os) { *os << "Filename(\"" << f.GetSystemPath() << "\")"; }

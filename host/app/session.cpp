@@ -6,7 +6,7 @@
 //   plugin DIR            the plug-in folder (default: the source tree); before start
 //   prefs FILE            the preferences file (read now and at every start)
 //   os windows|other      what GeGetCurrentOS answers
-//   redshift on|off       Redshift's video post registered or not
+//   redshift on|off       Redshift installed or not (its plug-in, objects and node space)
 //   start                 load and start the module (after quit: a restart of the host)
 //   execute ID            run a registered command; its dialog becomes "the manager"
 //   set GADGET VALUE      set a manager gadget as the user would, then Command
@@ -45,14 +45,13 @@
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "hosttest/plugin.h"
+#include "hosttest/redshift.h"
 #include "hosttest/scene.h"
 
 namespace velkinhost
 {
 namespace
 {
-constexpr Int32 kRedshiftPluginId = 1036219;
-
 void PrintLine(const std::string& line)
 {
 	std::fwrite(line.data(), 1, line.size(), stdout);
@@ -246,9 +245,9 @@ private:
 	std::string Redshift(const std::string& rest)
 	{
 		if (rest == "on")
-			hosttest::RegisterHostPlugin(kRedshiftPluginId, PLUGINTYPE::VIDEOPOST, "Redshift");
+			hosttest::InstallRedshift();
 		else if (rest == "off")
-			hosttest::UnregisterHostPlugin(kRedshiftPluginId);
+			hosttest::UninstallRedshift();
 		else
 			return "expects on or off";
 		return std::string();
