@@ -127,6 +127,7 @@ private:
 	GraphNode(std::shared_ptr<details::Graph> graph, std::string node, Side side = Side::NODE,
 		std::vector<std::string> path = {})
 		: _graph(std::move(graph)), _node(std::move(node)), _side(side), _path(std::move(path)) {}
+	Result<GraphNode> PortList(Side side, const char* call) const;
 
 	std::shared_ptr<details::Graph> _graph;
 	std::string _node;               // node id; empty for the root

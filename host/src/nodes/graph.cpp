@@ -111,23 +111,18 @@ Id GraphNode::GetId() const
 
 GraphModelRef GraphNode::GetGraph() const { return IsValid() ? GraphModelRef(_graph) : GraphModelRef(); }
 
-Result<GraphNode> GraphNode::GetInputs() const
+Result<GraphNode> GraphNode::PortList(Side side, const char* call) const
 {
-	if (Error e = hostnodes::Fault(FaultKind::GraphPortList, "GraphNode::GetInputs", MAXON_SOURCE_LOCATION))
+	if (Error e = hostnodes::Fault(FaultKind::GraphPortList, call, MAXON_SOURCE_LOCATION))
 		return e;
 	if (GetKind() != NODE_KIND::NODE || _node.empty())
-		return IllegalArgumentError(MAXON_SOURCE_LOCATION, "GetInputs of something that is not a node"_s);
-	return GraphNode(_graph, _node, Side::INPUTS);
+		return IllegalArgumentError(MAXON_SOURCE_LOCATION, String(call) + " of something that is not a node"_s);
+	return GraphNode(_graph, _node, side);
 }
 
-Result<GraphNode> GraphNode::GetOutputs() const
-{
-	if (Error e = hostnodes::Fault(FaultKind::GraphPortList, "GraphNode::GetOutputs", MAXON_SOURCE_LOCATION))
-		return e;
-	if (GetKind() != NODE_KIND::NODE || _node.empty())
-		return IllegalArgumentError(MAXON_SOURCE_LOCATION, "GetOutputs of something that is not a node"_s);
-	return GraphNode(_graph, _node, Side::OUTPUTS);
-}
+Result<GraphNode> GraphNode::GetInputs() const { return PortList(Side::INPUTS, "GraphNode::GetInputs"); }
+
+Result<GraphNode> GraphNode::GetOutputs() const { return PortList(Side::OUTPUTS, "GraphNode::GetOutputs"); }
 
 Result<GraphNode> GraphNode::FindChild(const Id& id) const
 {
