@@ -34,6 +34,8 @@ nlohmann::json PortsToJson(const std::vector<Port>& ports)
 }
 }  // namespace
 
+void ResetNodes() { TheRegistry() = Registry(); }
+
 nlohmann::json DataToJson(const maxon::Data& value)
 {
 	struct Visitor

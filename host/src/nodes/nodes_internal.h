@@ -88,8 +88,11 @@ maxon::Error InjectedError(const char* call, maxon::SourceLocation where);
 // Checks the fault of kind for the call: its error, or no error.
 maxon::Error Fault(hosttest::FaultKind kind, const char* call, maxon::SourceLocation where);
 
-// Adds the reset step of the node registry, once.
+// Adds ResetNodes to ResetHost, once; every entry point of the area that reaches the registry
+// calls it first.
 void UseNodeState();
+// Forgets every node space and asset, and every omission (harness.cpp).
+void ResetNodes();
 // The registered asset; nullptr when there is none.
 const hosttest::NodeAsset* FindAsset(const std::string& id);
 // A node of the asset with the harness's omissions applied.

@@ -14,8 +14,6 @@ using maxon::details::Port;
 using hostnodes::Registry;
 using hostnodes::TheRegistry;
 
-void ResetRegistry() { TheRegistry() = Registry(); }
-
 std::vector<Port> MakePorts(const std::vector<hosttest::PortSpec>& specs, const std::string& asset)
 {
 	const Registry& registry = TheRegistry();
@@ -41,7 +39,7 @@ Registry& TheRegistry()
 void UseNodeState()
 {
 	static std::once_flag once;
-	std::call_once(once, [] { hosttest::AddResetStep(ResetRegistry); });
+	std::call_once(once, [] { hosttest::AddResetStep(ResetNodes); });
 }
 
 maxon::Error InjectedError(const char* call, maxon::SourceLocation where)
