@@ -65,11 +65,11 @@ protected:
 
 const std::string kDefaultGraph =
 	R"({"nodes":[)"
-	R"({"asset":"test.extra","id":"extra","inputs":[{"children":[],"id":"a"}],"outputs":[{"children":[],"id":"b"}]},)"
-	R"({"asset":"test.material","id":"material","inputs":[{"children":[],"id":"color"},{"children":[],"id":"weight"}],)"
-	R"("outputs":[{"children":[],"id":"out"}]},)"
-	R"({"asset":"test.output","id":"output","inputs":[{"children":[],"id":"surface"}],"outputs":[]}],)"
-	R"("wires":[{"from":["material","out"],"modes":[16,16,16],"to":["output","surface"]}]})";
+	R"({"id":"extra","asset":"test.extra","inputs":[{"id":"a","children":[]}],"outputs":[{"id":"b","children":[]}]},)"
+	R"({"id":"material","asset":"test.material","inputs":[{"id":"color","children":[]},{"id":"weight","children":[]}],)"
+	R"("outputs":[{"id":"out","children":[]}]},)"
+	R"({"id":"output","asset":"test.output","inputs":[{"id":"surface","children":[]}],"outputs":[]}],)"
+	R"("wires":[{"from":["material","out"],"to":["output","surface"],"modes":[16,16,16]}]})";
 
 // ---- the error idiom -----------------------------------------------------------------------
 
@@ -383,10 +383,10 @@ TEST_F(HostNodes, WiresRunFromAnOutputToAnInputThatTakesOne)
 	EXPECT_FAILED(extraOut.Connect(Port(hosttest::NewGraph(kSpace).GetRoot().FindChild(Id("output")).GetValue(), true, "surface")));
 	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
 
-	const nlohmann::json wires = nlohmann::json::parse(hosttest::GraphJson(graph))["wires"];
+	const nlohmann::ordered_json wires = nlohmann::ordered_json::parse(hosttest::GraphJson(graph))["wires"];
 	EXPECT_EQ(wires.dump(),
-		R"([{"from":["extra","b"],"modes":[16,16,16],"to":["material","color"]},)"
-		R"({"from":["extra","b"],"modes":[16,0,255],"to":["output","surface"]}])");
+		R"([{"from":["extra","b"],"to":["material","color"],"modes":[16,16,16]},)"
+		R"({"from":["extra","b"],"to":["output","surface"],"modes":[16,0,255]}])");
 }
 
 TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
@@ -407,13 +407,13 @@ TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
 	EXPECT_TRUE(Port(material, true, "color").GetDefaultValue().Is<maxon::Vector64>());
 	EXPECT_TRUE(Port(material, false, "out").GetDefaultValue().IsEmpty());
 
-	const nlohmann::json json = nlohmann::json::parse(hosttest::GraphJson(graph));
+	const nlohmann::ordered_json json = nlohmann::ordered_json::parse(hosttest::GraphJson(graph));
 	EXPECT_EQ(json["nodes"][1]["inputs"].dump(),
-		R"([{"children":[],"id":"color","value":{"type":"Vector64","value":[1.0,0.5,0.0]}},)"
-		R"({"children":[],"id":"weight","value":{"type":"Float64","value":0.5}}])");
+		R"([{"id":"color","value":{"type":"Vector64","value":[1.0,0.5,0.0]},"children":[]},)"
+		R"({"id":"weight","value":{"type":"Float64","value":0.5},"children":[]}])");
 	EXPECT_EQ(json["nodes"][3]["inputs"].dump(),
-		R"([{"children":[{"children":[],"id":"path","value":{"type":"String","value":"/sets/a b/card.hdr"}},)"
-		R"({"children":[],"id":"gamma"}],"id":"tex0"}])");
+		R"([{"id":"tex0","children":[{"id":"path","value":{"type":"String","value":"/sets/a b/card.hdr"},"children":[]},)"
+		R"({"id":"gamma","children":[]}]}])");
 }
 
 TEST_F(HostNodes, RemoveTakesTheNodeWithItsWires)

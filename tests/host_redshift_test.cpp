@@ -50,9 +50,9 @@ TEST_F(HostRedshift, IsThereOnlyWhileInstalled)
 TEST_F(HostRedshift, DefaultGraphIsTheGoldenOne)
 {
 	hosttest::InstallRedshift();
-	const nlohmann::json graph = nlohmann::json::parse(hosttest::GraphJson(hosttest::NewGraph(kSpace)));
+	const nlohmann::ordered_json graph = nlohmann::ordered_json::parse(hosttest::GraphJson(hosttest::NewGraph(kSpace)));
 	const std::string goldenFile = testutil::FixtureDir() + "/golden/redshift_default_graph.json";
-	const nlohmann::json golden = nlohmann::json::parse(testutil::ReadFile(goldenFile), nullptr, false);
+	const nlohmann::ordered_json golden = nlohmann::ordered_json::parse(testutil::ReadFile(goldenFile), nullptr, false);
 	EXPECT_EQ(graph, golden) << goldenFile << " differs from:\n" << graph.dump(1, '\t');
 }
 

@@ -19,12 +19,12 @@ std::string PathText(const std::vector<std::string>& path)
 	return text;
 }
 
-nlohmann::json PortsToJson(const std::vector<Port>& ports)
+nlohmann::ordered_json PortsToJson(const std::vector<Port>& ports)
 {
-	nlohmann::json list = nlohmann::json::array();
+	nlohmann::ordered_json list = nlohmann::ordered_json::array();
 	for (const Port& port : ports)
 	{
-		nlohmann::json p = {{"id", port.id}};
+		nlohmann::ordered_json p = {{"id", port.id}};
 		if (port.value.IsPopulated())
 			p["value"] = DataToJson(port.value);
 		p["children"] = PortsToJson(port.children);
@@ -36,37 +36,37 @@ nlohmann::json PortsToJson(const std::vector<Port>& ports)
 
 void ResetNodes() { TheRegistry() = Registry(); }
 
-nlohmann::json DataToJson(const maxon::Data& value)
+nlohmann::ordered_json DataToJson(const maxon::Data& value)
 {
 	struct Visitor
 	{
-		nlohmann::json operator()(std::monostate) const { return nullptr; }
-		nlohmann::json operator()(maxon::Bool v) const { return {{"type", "Bool"}, {"value", v}}; }
-		nlohmann::json operator()(maxon::Int32 v) const { return {{"type", "Int32"}, {"value", v}}; }
-		nlohmann::json operator()(maxon::Int64 v) const { return {{"type", "Int64"}, {"value", v}}; }
-		nlohmann::json operator()(maxon::Float64 v) const { return {{"type", "Float64"}, {"value", v}}; }
-		nlohmann::json operator()(const maxon::String& v) const { return {{"type", "String"}, {"value", v.GetUtf8()}}; }
-		nlohmann::json operator()(const maxon::Vector64& v) const
+		nlohmann::ordered_json operator()(std::monostate) const { return nullptr; }
+		nlohmann::ordered_json operator()(maxon::Bool v) const { return {{"type", "Bool"}, {"value", v}}; }
+		nlohmann::ordered_json operator()(maxon::Int32 v) const { return {{"type", "Int32"}, {"value", v}}; }
+		nlohmann::ordered_json operator()(maxon::Int64 v) const { return {{"type", "Int64"}, {"value", v}}; }
+		nlohmann::ordered_json operator()(maxon::Float64 v) const { return {{"type", "Float64"}, {"value", v}}; }
+		nlohmann::ordered_json operator()(const maxon::String& v) const { return {{"type", "String"}, {"value", v.GetUtf8()}}; }
+		nlohmann::ordered_json operator()(const maxon::Vector64& v) const
 		{
 			return {{"type", "Vector64"}, {"value", {v.x, v.y, v.z}}};
 		}
-		nlohmann::json operator()(const maxon::Id& v) const { return {{"type", "Id"}, {"value", v.GetCString()}}; }
+		nlohmann::ordered_json operator()(const maxon::Id& v) const { return {{"type", "Id"}, {"value", v.GetCString()}}; }
 	};
 	return std::visit(Visitor(), value.GetValue());
 }
 
-nlohmann::json GraphToJson(const maxon::details::Graph& graph)
+nlohmann::ordered_json GraphToJson(const maxon::details::Graph& graph)
 {
-	nlohmann::json nodes = nlohmann::json::array();
+	nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
 	for (const maxon::details::Node& node : graph.state.nodes)
 	{
 		nodes.push_back({{"id", node.id}, {"asset", node.asset}, {"inputs", PortsToJson(node.inputs)},
 			{"outputs", PortsToJson(node.outputs)}});
 	}
-	nlohmann::json wires = nlohmann::json::array();
+	nlohmann::ordered_json wires = nlohmann::ordered_json::array();
 	for (const maxon::details::Wire& w : graph.state.wires)
 	{
-		nlohmann::json modes = nlohmann::json::array();
+		nlohmann::ordered_json modes = nlohmann::ordered_json::array();
 		for (maxon::WIRE_MODE mode : w.modes.modes)
 			modes.push_back(static_cast<int>(mode));
 		wires.push_back({{"from", {w.from.node, PathText(w.from.port)}}, {"to", {w.to.node, PathText(w.to.port)}},
@@ -143,7 +143,7 @@ std::string GraphJson(const maxon::GraphModelRef& graph)
 {
 	if (graph == nullptr)
 		return "null";
-	return hostnodes::GraphToJson(*graph.GetStandInGraph()).dump();
+	return hostnodes::GraphToJson(*graph.GetStandInGraph()).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string AssetOf(const maxon::GraphNode& node)

@@ -105,6 +105,7 @@ maxon::Result<std::shared_ptr<maxon::details::Graph>> BuildDefaultGraph(const ma
 // open transaction is not copied: the copy holds what was committed.
 std::shared_ptr<maxon::details::Graph> CopyGraph(const maxon::details::Graph& graph);
 
-nlohmann::json GraphToJson(const maxon::details::Graph& graph);
-nlohmann::json DataToJson(const maxon::Data& value);
+// The keys in the order the scene dump shows them.
+nlohmann::ordered_json GraphToJson(const maxon::details::Graph& graph);
+nlohmann::ordered_json DataToJson(const maxon::Data& value);
 }  // namespace hostnodes
