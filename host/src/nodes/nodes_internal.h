@@ -105,7 +105,9 @@ maxon::Result<std::shared_ptr<maxon::details::Graph>> BuildDefaultGraph(const ma
 // open transaction is not copied: the copy holds what was committed.
 std::shared_ptr<maxon::details::Graph> CopyGraph(const maxon::details::Graph& graph);
 
-// The keys in the order the scene dump shows them.
+// A graph as JSON, the keys in the order the scene dump shows them, and back (graph_json.cpp);
+// nullptr for JSON that is not a graph of that shape.
 nlohmann::ordered_json GraphToJson(const maxon::details::Graph& graph);
 nlohmann::ordered_json DataToJson(const maxon::Data& value);
+std::shared_ptr<maxon::details::Graph> GraphFromJson(const nlohmann::json& j, const std::string& space);
 }  // namespace hostnodes

@@ -15,7 +15,8 @@
 //     scene file makes such a node.
 // - Extra data. A node can carry one NodeExtra (a node material's graphs, a plug-in's NodeData):
 //   it is copied with Clone into undo snapshots and copies, put back on undo, destroyed with
-//   the node, and its Dump adds keys to the node in the scene dump (after the node's own keys).
+//   the node, its Dump adds keys to the node in the scene dump (after the node's own keys) and
+//   its Load reads them back from a scene file (into the extra that makeExtra gave the node).
 //   SetExtra / GetExtra reach it from outside the scene files.
 // - Tree walks. ForEachOwned visits a node's lists; DestroyTree and CopyTree work with an
 //   explicit stack. Code that walks a tree loops the same way, never recursing per level or per
@@ -79,6 +80,8 @@ public:
 	virtual std::unique_ptr<NodeExtra> Clone() const = 0;
 	// Adds the extra's keys to the node's object in the scene dump.
 	virtual void Dump(nlohmann::ordered_json& node) const { (void)node; }
+	// Reads back what Dump wrote, from the node's object of a scene file; false refuses the file.
+	virtual bool Load(const nlohmann::json& node) { (void)node; return true; }
 };
 
 // ---- node types ----------------------------------------------------------------------------------
@@ -281,7 +284,8 @@ struct SceneState
 
 	Int64 events = 0;
 	Int64 renderDataNotifications = 0;
-	std::map<CHECKISRUNNING, bool> running;
+	// True answers CheckIsRunning has left to give for an activity: -1 for good, 0 not running.
+	std::map<CHECKISRUNNING, Int64> running;
 	std::map<CHECKISRUNNING, Int64> runningQuestions;
 	std::vector<Unwritable> unwritable;
 };

@@ -446,6 +446,8 @@ private:
 				}
 			}
 		}
+		if (v.extra != nullptr && !v.extra->Load(item))
+			throw Fail();
 		_index.emplace(IndexKey(type, name), node);
 		return node;
 	}
