@@ -1,9 +1,10 @@
-// The Redshift stand-in's parts, shared by its files: its identifiers and the node space it
-// brings along.
+// The Redshift stand-in's parts, shared by its files: its identifiers, the node types it adds to
+// the scene and the node space it brings along.
 #pragma once
 
 #include "c4d.h"
 #include "hosttest/nodes.h"
+#include "scene/scene_internal.h"
 
 namespace hostredshift
 {
@@ -19,6 +20,10 @@ inline constexpr Int32 kTextureDataType = 1036765;
 inline constexpr Int32 kTexturePath = 1000;
 
 inline constexpr const char* kNodeSpace = "com.redshift3d.redshift4c4d.class.nodespace";
+
+// What the light object and the video post accept of SetParameter (objects.cpp).
+hostscene::ParameterVerdict LightParameter(BaseList2D* node, const DescID& id, const GeData& value);
+hostscene::ParameterVerdict VideoPostParameter(BaseList2D* node, const DescID& id, const GeData& value);
 
 // Redshift's node assets with their ports.
 std::vector<hosttest::NodeAsset> NodeAssets();
