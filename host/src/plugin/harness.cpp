@@ -138,6 +138,40 @@ void SetStartEcho(bool echo)
 {
 	g_echo = echo;
 }
+
+// ---- the host's clock --------------------------------------------------------------------------
+
+void HoldClock(bool hold)
+{
+	UsePluginState();
+	std::lock_guard lock(g_clock.mutex);
+	if (hold == g_clock.held)
+		return;
+	// Either way the clock goes on from where it stands.
+	if (hold)
+		g_clock.now = hostplugin::RealMilliseconds() + g_clock.offset;
+	else
+		g_clock.offset = g_clock.now - hostplugin::RealMilliseconds();
+	g_clock.held = hold;
+}
+
+void AdvanceClock(double milliseconds)
+{
+	std::lock_guard lock(g_clock.mutex);
+	if (milliseconds > 0.0)
+	{
+		if (g_clock.held)
+			g_clock.now += milliseconds;
+		else
+			g_clock.offset += milliseconds;
+	}
+}
+
+long long SleepCalls()
+{
+	std::lock_guard lock(g_clock.mutex);
+	return g_clock.sleeps;
+}
 }  // namespace hosttest
 
 namespace hostplugin
@@ -147,6 +181,8 @@ void ResetPlugins()
 	g_os = OPERATINGSYSTEM::LINUX;
 	g_requests.clear();
 	g_allowStart = false;
+	hosttest::HoldClock(false);
+	g_clock.sleeps = 0;
 	ReapChildren();
 	hosttest::DestroyCommands();
 	TheRegistry().others.clear();

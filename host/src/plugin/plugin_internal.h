@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,25 @@ extern bool g_echo;                                     // print each start requ
 // Collects started programs that have ended, without waiting for the others.
 void ReapChildren();
 
+// ---- the host's clock (clock.cpp) ----------------------------------------------------------
+
+struct ClockState
+{
+	std::mutex mutex;
+	bool held = false;
+	Float64 now = 0.0;     // a held clock's time, in milliseconds
+	Float64 offset = 0.0;  // a running clock's time less the real time since the start
+	long long sleeps = 0;  // GeSleep calls
+};
+extern ClockState g_clock;
+// Milliseconds of real time since the host started.
+Float64 RealMilliseconds();
+
 // ---- reset ---------------------------------------------------------------------------------
 
 // Adds ResetPlugins to ResetHost, once; every entry point of the area calls it first.
 void UsePluginState();
-// Back to no plug-ins and the system's defaults: the OS, no start requests, no real starts
-// (harness.cpp).
+// Back to no plug-ins and the system's defaults: the OS, no start requests, no real starts, a
+// running clock (harness.cpp).
 void ResetPlugins();
 }  // namespace hostplugin

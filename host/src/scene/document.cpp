@@ -220,7 +220,11 @@ Bool CheckIsRunning(CHECKISRUNNING type)
 	hostscene::SceneState& scene = hostscene::Scene();
 	++scene.runningQuestions[type];
 	const auto it = scene.running.find(type);
-	return it != scene.running.end() && it->second;
+	if (it == scene.running.end() || it->second == 0)
+		return false;
+	if (it->second > 0)
+		--it->second;
+	return true;
 }
 
 void NotifyRenderDataChanged()

@@ -184,7 +184,12 @@ bool UnregisterNodeType(Int32 type)
 
 void SetRunning(CHECKISRUNNING type, bool running)
 {
-	hostscene::Scene().running[type] = running;
+	hostscene::Scene().running[type] = running ? -1 : 0;
+}
+
+void SetRunningFor(CHECKISRUNNING type, long long questions)
+{
+	hostscene::Scene().running[type] = questions > 0 ? questions : 0;
 }
 
 long long RunningQuestions(CHECKISRUNNING type)

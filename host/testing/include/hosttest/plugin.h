@@ -79,6 +79,18 @@ void AllowProgramStart(bool allow);
 // (JSON string quoting), followed by " failed: REASON" when a real start failed.
 void SetStartEcho(bool echo);
 
+// ---- the host's clock ----------------------------------------------------------------------------
+
+// Holds the host's clock (GeGetTimer, GeGetMilliSeconds) where it stands: from then on it moves
+// only when GeSleep asks for a pause, by the time asked for and at once (nothing waits), or when
+// AdvanceClock moves it. Releasing it lets it run with real time again from where it stands.
+// ResetHost releases it.
+void HoldClock(bool hold);
+// Moves the clock on, held or running.
+void AdvanceClock(double milliseconds);
+// GeSleep calls since the reset.
+long long SleepCalls();
+
 // ---- the module --------------------------------------------------------------------------------
 
 using ModuleEntry = Int32 (*)(Int32 action, void* p1, void* p2, void* p3);

@@ -97,6 +97,8 @@ bool UnregisterNodeType(Int32 type);
 
 // What CheckIsRunning answers for that activity from now on (false until set).
 void SetRunning(CHECKISRUNNING type, bool running);
+// The activity runs for the next `questions` questions about it (true), then it has ended (false).
+void SetRunningFor(CHECKISRUNNING type, long long questions);
 // How often CheckIsRunning was asked about it since the reset.
 long long RunningQuestions(CHECKISRUNNING type);
 
