@@ -1,12 +1,14 @@
 // Node graphs of the stand-in: the error idiom, delegates with their storage handlers, graphs
 // made from a node space's default graph, transactions that roll back, ports, wires, default
-// values, the node search, and every call failing on request.
+// values, the node search, every call failing on request, and node materials with their graphs
+// in the scene (dump, undo, scene files).
 #include <cstring>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "hosttest/nodes.h"
+#include "hosttest/scene.h"
 #include "testutil.h"
 
 namespace
@@ -666,5 +668,173 @@ TEST_F(HostNodes, ATransactionDroppedOnAnErrorLeavesNoNodeBehind)
 	const auto good = Graph();
 	EXPECT_OK(AddSamplerToColor(good));
 	EXPECT_EQ(nlohmann::json::parse(hosttest::GraphJson(good))["nodes"].size(), 4u);
+}
+
+// ---- node materials ------------------------------------------------------------------------------
+
+// A node material of the test space in the active document, its weight input set to 0.5.
+NodeMaterial* InsertNodeMaterial(const char* name)
+{
+	BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+	EXPECT_NE(material, nullptr);
+	auto* node = static_cast<NodeMaterial*>(material);
+	EXPECT_OK(node->CreateDefaultGraph(Id(kSpace)));
+	const maxon::nodes::NodesGraphModelRef& graph = node->GetGraph(Id(kSpace)).GetValue();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	const GraphNode weight = In(graph, "material", "weight");
+	EXPECT_OK(weight.SetDefaultValue(Data(0.5)));
+	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+	material->SetName(maxon::String(name));
+	GetActiveDocument()->InsertMaterial(material);
+	return node;
+}
+
+TEST_F(HostNodes, AMaterialHoldsTheGraphsItWasGiven)
+{
+	BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+	ASSERT_NE(material, nullptr);
+	auto* node = static_cast<NodeMaterial*>(material);
+	EXPECT_FALSE(node->HasSpace(Id(kSpace)));
+	EXPECT_ERROR_KIND(node->GetGraph(Id(kSpace)), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_ERROR_KIND(node->CreateDefaultGraph(Id("no.such.space")), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_FALSE(node->HasSpace(Id("no.such.space")));
+
+	EXPECT_OK(node->CreateDefaultGraph(Id(kSpace)));
+	EXPECT_TRUE(node->HasSpace(Id(kSpace)));
+	EXPECT_ERROR_KIND(node->CreateDefaultGraph(Id(kSpace)), maxon::ERROR_KIND::ILLEGAL_STATE);
+	const Result<const maxon::nodes::NodesGraphModelRef&> graph = node->GetGraph(Id(kSpace));
+	ASSERT_OK(graph);
+	EXPECT_EQ(&graph.GetValue(), &node->GetGraph(Id(kSpace)).GetValue()) << "the material keeps one graph";
+	EXPECT_EQ(hosttest::GraphJson(graph.GetValue()), kDefaultGraph);
+
+	// A graph reference outlives the material safely.
+	const maxon::nodes::NodesGraphModelRef kept = graph.GetValue();
+	BaseMaterial::Free(material);
+	EXPECT_EQ(hosttest::GraphJson(kept), kDefaultGraph);
+}
+
+TEST_F(HostNodes, CreatingOrGettingAGraphFailsOnRequest)
+{
+	BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+	auto* node = static_cast<NodeMaterial*>(material);
+	hosttest::FailNext(FaultKind::GraphCreate);
+	const Result<void> created = node->CreateDefaultGraph(Id(kSpace));
+	EXPECT_EQ(created.GetError().GetMessage(), "NodeMaterial::CreateDefaultGraph failed."_s);
+	EXPECT_FALSE(node->HasSpace(Id(kSpace)));
+	EXPECT_OK(node->CreateDefaultGraph(Id(kSpace)));
+	hosttest::FailNext(FaultKind::GraphGet);
+	EXPECT_EQ(node->GetGraph(Id(kSpace)).GetError().GetMessage(), "NodeMaterial::GetGraph failed."_s);
+	EXPECT_OK(node->GetGraph(Id(kSpace)));
+	BaseMaterial::Free(material);
+}
+
+TEST_F(HostNodes, TheSceneDumpShowsAMaterialsGraphs)
+{
+	InsertNodeMaterial("node");
+	Material* plain = Material::Alloc();
+	plain->SetName("plain"_s);
+	GetActiveDocument()->InsertMaterial(plain);
+
+	const nlohmann::ordered_json scene = nlohmann::ordered_json::parse(hosttest::SceneJson(GetActiveDocument()));
+	const nlohmann::ordered_json& materials = scene["materials"];
+	ASSERT_EQ(materials.size(), 2u);
+	EXPECT_FALSE(materials[0].contains("graphs")) << "a material without graphs dumps as before";
+	ASSERT_TRUE(materials[1].contains("graphs"));
+	nlohmann::ordered_json expected = nlohmann::ordered_json::parse(kDefaultGraph);
+	expected["nodes"][1]["inputs"][1] = {
+		{"id", "weight"}, {"value", {{"type", "Float64"}, {"value", 0.5}}}, {"children", nlohmann::ordered_json::array()}};
+	EXPECT_EQ(materials[1]["graphs"], (nlohmann::ordered_json{{kSpace, expected}}));
+	EXPECT_EQ(materials[1]["graphs"].dump(), (nlohmann::ordered_json{{kSpace, expected}}).dump()) << "keys in their order";
+}
+
+TEST_F(HostNodes, UndoOfANodeMaterialInsertionTakesItAwayWithItsGraphs)
+{
+	BaseDocument* doc = GetActiveDocument();
+	const std::string before = hosttest::SceneJson(doc);
+	doc->StartUndo();
+	NodeMaterial* material = InsertNodeMaterial("node");
+	doc->AddUndo(UNDOTYPE::NEWOBJ, material);
+	doc->EndUndo();
+	EXPECT_EQ(doc->GetFirstMaterial(), material);
+	ASSERT_TRUE(hosttest::Undo(doc));
+	EXPECT_EQ(doc->GetFirstMaterial(), nullptr);
+	EXPECT_EQ(nlohmann::json::parse(hosttest::SceneJson(doc))["materials"], nlohmann::json::parse(before)["materials"]);
+}
+
+TEST_F(HostNodes, UndoOfAChangePutsTheGraphsBack)
+{
+	BaseDocument* doc = GetActiveDocument();
+	NodeMaterial* material = InsertNodeMaterial("node");
+	const std::string before = hosttest::SceneJson(doc);
+	doc->StartUndo();
+	doc->AddUndo(UNDOTYPE::CHANGE, material);
+	{
+		const auto& graph = material->GetGraph(Id(kSpace)).GetValue();
+		auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+		EXPECT_OK(graph.GetRoot().FindChild(Id("material")).GetValue().Remove());
+		EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+	}
+	doc->EndUndo();
+	EXPECT_EQ(nlohmann::json::parse(hosttest::SceneJson(doc))["materials"][0]["graphs"][kSpace]["nodes"].size(), 2u);
+	ASSERT_TRUE(hosttest::Undo(doc));
+	const nlohmann::json after = nlohmann::json::parse(hosttest::SceneJson(doc));
+	EXPECT_EQ(after["materials"], nlohmann::json::parse(before)["materials"]);
+	EXPECT_TRUE(material->HasSpace(Id(kSpace)));
+}
+
+TEST_F(HostNodes, SceneFilesKeepTheGraphs)
+{
+	testutil::TempDir dir;
+	InsertNodeMaterial("node");
+	const nlohmann::json saved = nlohmann::json::parse(hosttest::SceneJson(GetActiveDocument()))["materials"];
+	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), dir.Path("scene.c4d")));
+	ASSERT_TRUE(hosttest::LoadActiveScene(dir.Path("scene.c4d")));
+	BaseDocument* doc = GetActiveDocument();
+	EXPECT_EQ(nlohmann::json::parse(hosttest::SceneJson(doc))["materials"], saved);
+
+	// The graph read back is a graph like any other.
+	auto* material = static_cast<NodeMaterial*>(doc->GetFirstMaterial());
+	ASSERT_NE(material, nullptr);
+	const auto& graph = material->GetGraph(Id(kSpace)).GetValue();
+	EXPECT_EQ(In(graph, "material", "weight").GetDefaultValue(), Data(0.5));
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(), Id("sampler@1"));
+}
+
+TEST_F(HostNodes, AFileWithABrokenGraphIsNotRead)
+{
+	testutil::TempDir dir;
+	InsertNodeMaterial("node");
+	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), dir.Path("good.c4d")));
+	const nlohmann::json good = nlohmann::json::parse(testutil::ReadFile(dir.Path("good.c4d")));
+	ASSERT_TRUE(good["materials"][0].contains("graphs"));
+
+	const std::vector<std::pair<std::string, std::function<void(nlohmann::json&)>>> breaks = {
+		{"graphs not an object", [](nlohmann::json& g) { g = 5; }},
+		{"no nodes", [](nlohmann::json& g) { g[kSpace].erase("nodes"); }},
+		{"a node without asset", [](nlohmann::json& g) { g[kSpace]["nodes"][0].erase("asset"); }},
+		{"two nodes of one id", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["id"] = "extra"; }},
+		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; }},
+		{"a vector of two", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Vector64"}, {"value", {1, 2}}}; }},
+		{"a wire to no port", [](nlohmann::json& g) { g[kSpace]["wires"][0]["to"][1] = "nothing"; }},
+		{"a wire from an input", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"] = {"material", "color"}; }},
+		{"a mode out of range", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"][0] = 256; }},
+		{"two modes", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"] = {16, 16}; }},
+		{"ports nested too deep",
+			[](nlohmann::json& g) {
+				nlohmann::json port = {{"id", "p"}, {"children", nlohmann::json::array()}};
+				for (int i = 0; i < 40; ++i)
+					port = {{"id", "p"}, {"children", {port}}};
+				g[kSpace]["nodes"][0]["inputs"] = {port};
+			}},
+	};
+	for (const auto& [what, change] : breaks)
+	{
+		nlohmann::json broken = good;
+		change(broken["materials"][0]["graphs"]);
+		testutil::WriteFile(dir.Path("broken.c4d"), broken.dump());
+		EXPECT_FALSE(hosttest::LoadActiveScene(dir.Path("broken.c4d"))) << what;
+	}
+	EXPECT_TRUE(hosttest::LoadActiveScene(dir.Path("good.c4d")));
 }
 }  // namespace

@@ -1,5 +1,5 @@
 // The plug-in services of the stand-in: command registration and ownership, the plug-in list,
-// the operating system, starting programs and files, number formatting.
+// the operating system, the clock, starting programs and files, number formatting.
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -161,6 +161,36 @@ TEST(HostPlugin, OperatingSystemIsTheHarnessChoiceAndOtherThanWindowsByDefault)
 	EXPECT_EQ(static_cast<Int32>(GeGetCurrentOS()), 1);
 	hosttest::ResetHost();
 	EXPECT_EQ(GeGetCurrentOS(), OPERATINGSYSTEM::LINUX);
+}
+
+TEST(HostPlugin, AHeldClockMovesOnlyWithPausesAndTheHarness)
+{
+	hosttest::HostGuard guard;
+	const Float64 start = GeGetMilliSeconds();
+	EXPECT_GE(GeGetMilliSeconds(), start) << "a running clock never goes back";
+
+	hosttest::HoldClock(true);
+	const Float64 held = GeGetMilliSeconds();
+	EXPECT_GE(held, start);
+	EXPECT_EQ(GeGetMilliSeconds(), held) << "a held clock stands";
+	// Ten seconds of pauses pass at once.
+	for (int i = 0; i < 1000; ++i)
+		GeSleep(10);
+	GeSleep(0);
+	GeSleep(-5);
+	EXPECT_EQ(GeGetMilliSeconds(), held + 10000.0);
+	EXPECT_EQ(GeGetTimer(), static_cast<Int32>(static_cast<Int64>(held + 10000.0)));
+	EXPECT_EQ(hosttest::SleepCalls(), 1002);
+	hosttest::AdvanceClock(2500.0);
+	EXPECT_EQ(GeGetMilliSeconds(), held + 12500.0);
+
+	hosttest::HoldClock(false);
+	EXPECT_GE(GeGetMilliSeconds(), held + 12500.0) << "released, it goes on from where it stood";
+	hosttest::ResetHost();
+	EXPECT_EQ(hosttest::SleepCalls(), 0);
+	const Float64 before = GeGetMilliSeconds();
+	GeSleep(2);
+	EXPECT_GE(GeGetMilliSeconds(), before + 2.0) << "a running clock's pause really waits";
 }
 
 TEST(HostPlugin, StartRequestsAreRecordedAndNothingIsStartedUnlessAllowed)

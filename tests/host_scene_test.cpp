@@ -615,6 +615,22 @@ TEST_F(HostSceneTest, RefreshesNotificationsMessagesAndQuestionsAreCounted)
 	EXPECT_FALSE(CheckIsRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING));
 }
 
+TEST_F(HostSceneTest, AnActivityCanRunForSomeQuestionsOrForGood)
+{
+	hosttest::SetRunningFor(CHECKISRUNNING::MATERIALPREVIEWRUNNING, 3);
+	std::vector<bool> answers;
+	for (int i = 0; i < 5; ++i)
+		answers.push_back(CheckIsRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING));
+	EXPECT_EQ(answers, (std::vector<bool>{true, true, true, false, false}));
+	EXPECT_EQ(hosttest::RunningQuestions(CHECKISRUNNING::MATERIALPREVIEWRUNNING), 5);
+
+	hosttest::SetRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING, true);
+	for (int i = 0; i < 1000; ++i)
+		ASSERT_TRUE(CheckIsRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING));
+	hosttest::SetRunningFor(CHECKISRUNNING::MATERIALPREVIEWRUNNING, 0);
+	EXPECT_FALSE(CheckIsRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING));
+}
+
 TEST_F(HostSceneTest, TheHarnessControlsTheActiveDocument)
 {
 	BaseDocument* first = GetActiveDocument();
