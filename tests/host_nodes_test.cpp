@@ -747,6 +747,30 @@ TEST_F(HostNodes, TheSceneDumpShowsAMaterialsGraphs)
 	EXPECT_EQ(materials[1]["graphs"].dump(), (nlohmann::ordered_json{{kSpace, expected}}).dump()) << "keys in their order";
 }
 
+TEST_F(HostNodes, TheSceneTreeShowsAGraphAsAPersonReadsIt)
+{
+	NodeMaterial* material = InsertNodeMaterial("node");
+	const auto& graph = material->GetGraph(Id(kSpace)).GetValue();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	const GraphNode sampler = graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue();
+	EXPECT_OK(Out(graph, "sampler@1", "out").Connect(In(graph, "material", "color")));
+	EXPECT_OK(Port(sampler, true, "tex0").FindChild(Id("path")).GetValue().SetDefaultValue(Data("/sets/a/card.hdr"_s)));
+	EXPECT_OK(transaction.Commit());
+	const std::string tree = hosttest::SceneTree(GetActiveDocument());
+	EXPECT_NE(tree.find("  node [Material]\n"
+						"    graph test.space\n"
+						"      extra [test.extra]\n"
+						"      material [test.material]\n"
+						"        color <- sampler@1.out\n"
+						"        weight = 0.5 (Float64)\n"
+						"      output [test.output]\n"
+						"        surface <- material.out\n"
+						"      sampler@1 [test.sampler]\n"
+						"        tex0/path = \"/sets/a/card.hdr\" (String)\n"),
+		std::string::npos)
+		<< tree;
+}
+
 TEST_F(HostNodes, UndoOfANodeMaterialInsertionTakesItAwayWithItsGraphs)
 {
 	BaseDocument* doc = GetActiveDocument();

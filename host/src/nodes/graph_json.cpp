@@ -1,5 +1,5 @@
 // A graph as JSON: the shape of a node material's "graphs" in the scene dump and in scene files,
-// written and read back.
+// written and read back; and a graph as a person reads it, in the scene tree.
 //   {"nodes":[{"id","asset","inputs":[PORT...],"outputs":[PORT...]}...],
 //    "wires":[{"from":[node,port],"to":[node,port],"modes":[Int,Int,Int]}...]}
 //   PORT {"id","value":{"type","value"} (only when set),"children":[PORT...]}
@@ -213,6 +213,61 @@ std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string&
 	catch (const json::exception&)
 	{
 		return nullptr;
+	}
+}
+
+namespace
+{
+// A port's id without its node's asset id in front ("base_color" for
+// "com.redshift3d.redshift4c4d.nodes.core.standardmaterial.base_color").
+std::string Short(const std::string& port, const std::string& asset)
+{
+	if (port.size() > asset.size() + 1 && port.compare(0, asset.size(), asset) == 0 && port[asset.size()] == '.')
+		return port.substr(asset.size() + 1);
+	return port;
+}
+
+std::string ValueText(const maxon::Data& value)
+{
+	const nlohmann::ordered_json j = DataToJson(value);
+	return j["value"].dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + " (" +
+	       j["type"].get<std::string>() + ")";
+}
+
+// The inputs that have a value or a wire, child ports by their path.
+void DescribeInputs(const Graph& graph, const Node& node, const std::vector<Port>& ports, std::vector<std::string>& path,
+	std::string& out, const std::string& indent)
+{
+	for (const Port& port : ports)
+	{
+		path.push_back(port.id);
+		std::string name;
+		for (const std::string& id : path)
+			name += (name.empty() ? "" : "/") + Short(id, node.asset);
+		if (port.value.IsPopulated())
+			out += indent + name + " = " + ValueText(port.value) + "\n";
+		for (const Wire& w : graph.state.wires)
+		{
+			if (w.to.node == node.id && w.to.port == path)
+			{
+				const Node* from = graph.FindNode(w.from.node);
+				out += indent + name + " <- " + w.from.node + "." + Short(PathText(w.from.port), from != nullptr ? from->asset : "") + "\n";
+			}
+		}
+		DescribeInputs(graph, node, port.children, path, out, indent);
+		path.pop_back();
+	}
+}
+}  // namespace
+
+void DescribeGraph(const Graph& graph, std::string& out, const std::string& indent)
+{
+	out += indent + "graph " + graph.space + "\n";
+	for (const Node& node : graph.state.nodes)
+	{
+		out += indent + "  " + node.id + " [" + node.asset + "]\n";
+		std::vector<std::string> path;
+		DescribeInputs(graph, node, node.inputs, path, out, indent + "    ");
 	}
 }
 }  // namespace hostnodes

@@ -1,6 +1,7 @@
 // Node materials: the graphs of a material, one per node space, carried as the material's extra
 // data. Through the scene's seams they go with the material into undo snapshots and copies, end
-// with it, show in the scene dump under "graphs" and are read back from scene files.
+// with it, show in the scene dump under "graphs" and in the scene tree, and are read back from
+// scene files.
 #include <utility>
 
 #include "nodes/nodes_internal.h"
@@ -46,6 +47,12 @@ public:
 		for (const auto& [id, graph] : graphs)
 			all[id.GetCString()] = GraphToJson(*graph.GetStandInGraph());
 		node["graphs"] = std::move(all);
+	}
+
+	void Describe(std::string& out, const std::string& indent) const override
+	{
+		for (const auto& [id, graph] : graphs)
+			DescribeGraph(*graph.GetStandInGraph(), out, indent);
 	}
 
 	bool Load(const nlohmann::json& node) override

@@ -64,6 +64,7 @@ struct Graph
 	UInt lastSerial = 0;
 
 	Node* FindNode(const std::string& id);
+	const Node* FindNode(const std::string& id) const { return const_cast<Graph*>(this)->FindNode(id); }
 	// The port a handle's side and path name; nullptr when it is not there.
 	static Port* FindPort(std::vector<Port>& list, const std::vector<std::string>& path);
 
@@ -110,4 +111,7 @@ std::shared_ptr<maxon::details::Graph> CopyGraph(const maxon::details::Graph& gr
 nlohmann::ordered_json GraphToJson(const maxon::details::Graph& graph);
 nlohmann::ordered_json DataToJson(const maxon::Data& value);
 std::shared_ptr<maxon::details::Graph> GraphFromJson(const nlohmann::json& j, const std::string& space);
+// The graph as a person reads it: its nodes in order, each with the inputs that have a value or a
+// wire, a line each starting with indent.
+void DescribeGraph(const maxon::details::Graph& graph, std::string& out, const std::string& indent);
 }  // namespace hostnodes

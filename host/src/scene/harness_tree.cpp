@@ -111,6 +111,8 @@ std::string SceneTree(BaseDocument* doc)
 		if (n->shaders.first != nullptr)
 			out += " shaders: " + Names(n->shaders);
 		out += "\n";
+		if (n->values.extra != nullptr)
+			n->values.extra->Describe(out, "    ");
 	}
 	const Node* renderData = root->document->renderData.first;
 	if (renderData == nullptr)

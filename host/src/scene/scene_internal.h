@@ -16,7 +16,8 @@
 // - Extra data. A node can carry one NodeExtra (a node material's graphs, a plug-in's NodeData):
 //   it is copied with Clone into undo snapshots and copies, put back on undo, destroyed with
 //   the node, its Dump adds keys to the node in the scene dump (after the node's own keys) and
-//   its Load reads them back from a scene file (into the extra that makeExtra gave the node).
+//   its Load reads them back from a scene file (into the extra that makeExtra gave the node), and
+//   its Describe adds lines below the node in the scene tree.
 //   SetExtra / GetExtra reach it from outside the scene files.
 // - Tree walks. ForEachOwned visits a node's lists; DestroyTree and CopyTree work with an
 //   explicit stack. Code that walks a tree loops the same way, never recursing per level or per
@@ -82,6 +83,8 @@ public:
 	virtual void Dump(nlohmann::ordered_json& node) const { (void)node; }
 	// Reads back what Dump wrote, from the node's object of a scene file; false refuses the file.
 	virtual bool Load(const nlohmann::json& node) { (void)node; return true; }
+	// Adds lines for a person below the node's line in the scene tree, each starting with indent.
+	virtual void Describe(std::string& out, const std::string& indent) const { (void)out; (void)indent; }
 };
 
 // ---- node types ----------------------------------------------------------------------------------
