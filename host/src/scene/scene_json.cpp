@@ -3,7 +3,8 @@
 // and, in the dump, "undo":[[ENTRY...]...] and "events":N after them (a file may hold them;
 // loading ignores them). NODE is {"type","name","params"} and, by kind, "children", "tags",
 // "pos", "rot", "scale", "editorMode", "renderMode", "enabled", "bits", "channels", "shaders",
-// "videoPosts", then the keys of the node's extra data; params is a container in the shape of
+// "videoPosts", then the keys of the node's extra data (a node material's "graphs", which a file
+// keeps and loading reads back: host/src/nodes/graph_json.cpp); params is a container in the shape of
 // core/container_json.h, with links as {"type","name"} or null.
 //
 // Writing and reading walk the tree with explicit stacks: a scene may nest objects 100,000 deep.
