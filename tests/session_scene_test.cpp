@@ -1,5 +1,6 @@
 // velkin-host run with scenes, end to end: a user's scene file loaded, dumped, saved and loaded
-// again, and undo with nothing to undo; a file that is no scene stops the script with the reason.
+// again, and undo with nothing to undo; a file that is no scene stops the script with the reason;
+// a scene with Redshift's nodes and a node material's graph needs Redshift installed.
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -60,4 +61,31 @@ TEST(SessionScene, AFileThatIsNoSceneStopsTheScript)
 	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: load-scene: cannot load " + garbage +
 		": not a scene file (not JSON)\n");
 	EXPECT_EQ(run.out, "");
+}
+
+TEST(SessionScene, ARedshiftSceneNeedsRedshift)
+{
+	testutil::TempDir dir;
+	const std::string scene = testutil::FixtureDir() + "/scenes/redshift_dome_and_frame_material.c4d";
+	const std::string saved = dir.Path("saved.c4d");
+	const HostRun run = RunScript(dir,
+		"redshift on\n"
+		"load-scene " + scene + "\n"
+		"dump scene\n"
+		"save-scene " + saved + "\n"
+		"redshift off\n"
+		"load-scene " + saved + "\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_EQ(run.err.rfind("velkin-host: " + dir.Path("session.txt") + ":6: load-scene: cannot load " + saved, 0), 0u)
+		<< run.err;
+	const std::vector<std::string> lines = run.Lines();
+	ASSERT_EQ(lines.size(), 1u) << run.out;
+	// The dome with its texture path and the node material with its graph, as the file has them.
+	json file = json::parse(testutil::ReadFile(scene));
+	file["undo"] = json::array();
+	file["events"] = 0;
+	EXPECT_EQ(json::parse(lines[0]), file);
+	EXPECT_EQ(json::parse(testutil::ReadFile(saved)), json::parse(testutil::ReadFile(scene)));
+	const json& graph = file["materials"][0]["graphs"]["com.redshift3d.redshift4c4d.class.nodespace"];
+	EXPECT_EQ(graph["nodes"][1]["inputs"][0]["value"], json::parse(R"({"type":"Vector64","value":[1.0,0.5,0.0]})"));
 }
