@@ -18,6 +18,16 @@ void ResetRedshift()
 	g_materialNodes = 1;
 }
 
+void RegisterType(Int32 id, hostscene::Kind kind, const char* label, hostscene::SetParameterHook setParameter)
+{
+	hostscene::NodeType type;
+	type.type = id;
+	type.kind = kind;
+	type.label = label;
+	type.setParameter = setParameter;
+	hostscene::RegisterNodeType(type);
+}
+
 void UseRedshiftState()
 {
 	static std::once_flag once;
@@ -31,18 +41,8 @@ void InstallRedshift()
 {
 	UseRedshiftState();
 	RegisterHostPlugin(hostredshift::kVideoPost, PLUGINTYPE::VIDEOPOST, "Redshift");
-	hostscene::NodeType videoPost;
-	videoPost.type = hostredshift::kVideoPost;
-	videoPost.kind = hostscene::Kind::VideoPost;
-	videoPost.label = "Redshift";
-	videoPost.setParameter = &hostredshift::VideoPostParameter;
-	hostscene::RegisterNodeType(videoPost);
-	hostscene::NodeType light;
-	light.type = hostredshift::kLight;
-	light.kind = hostscene::Kind::Object;
-	light.label = "RS Light";
-	light.setParameter = &hostredshift::LightParameter;
-	hostscene::RegisterNodeType(light);
+	RegisterType(hostredshift::kVideoPost, hostscene::Kind::VideoPost, "Redshift", &hostredshift::VideoPostParameter);
+	RegisterType(hostredshift::kLight, hostscene::Kind::Object, "RS Light", &hostredshift::LightParameter);
 	for (const NodeAsset& asset : hostredshift::NodeAssets())
 		RegisterNodeAsset(asset);
 	RegisterNodeSpace(hostredshift::NodeSpace(g_materialNodes));
