@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "fastest_runs.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "sibl.h"
@@ -351,34 +352,10 @@ void BM_FillPresetBrowser(benchmark::State& state)
 }
 BENCHMARK(BM_FillPresetBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps the fastest time of each benchmark and size for the closing comparison.
-class RatioReporter : public benchmark::ConsoleReporter
+// The closing comparison.
+class RatioReporter : public FastestRunReporter
 {
 public:
-	void ReportRuns(const std::vector<Run>& runs) override
-	{
-		ConsoleReporter::ReportRuns(runs);
-		for (const Run& run : runs)
-		{
-			if (run.error_occurred || run.run_type != Run::RT_Iteration)
-				continue;
-			const double time = run.GetAdjustedRealTime() / 1e3;
-			double& fastest = seconds[run.run_name.function_name][static_cast<int>(run.counters.at("sets").value)];
-			if (fastest == 0.0 || time < fastest)
-				fastest = time;
-		}
-	}
-
-	// Seconds of a benchmark at a size; 0 when it did not run.
-	double Seconds(const std::string& benchmark, int size) const
-	{
-		const auto runs = seconds.find(benchmark);
-		if (runs == seconds.end())
-			return 0.0;
-		const auto run = runs->second.find(size);
-		return run == runs->second.end() ? 0.0 : run->second;
-	}
-
 	void PrintComparison() const
 	{
 		for (int size : kSizes)
@@ -414,8 +391,6 @@ public:
 				large / small, kSizes[1] / kSizes[0]);
 		}
 	}
-
-	std::map<std::string, std::map<int, double>> seconds;
 };
 
 // Keeps the process on the processor it started on. On a shared or virtual machine processors

@@ -172,6 +172,7 @@ TEST_F(Dialogs, PreviewShowsTheImageTitledWithTheSetAndClosesOnItsButton)
 	const hosttest::GadgetInfo shown = hosttest::Gadget(&dlg, kPreviewImage);
 	EXPECT_TRUE(shown.hasImage);
 	EXPECT_EQ(shown.image, image);
+	EXPECT_EQ(hosttest::PictureDecodes(), 0) << "its pixels wait for the picture to be drawn";
 	EXPECT_CONSOLE();
 }
 

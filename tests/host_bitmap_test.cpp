@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "c4d.h"
 #include "hosttest/gui.h"
@@ -18,6 +20,29 @@ std::string Image(const std::string& name) { return testutil::FixtureDir() + "/i
 class HostBitmap : public testutil::HostTest
 {
 };
+
+// A TIFF directory of an 8-bit RGB picture of width x height in strips of rowsPerStrip rows,
+// without the strips' byte counts: a file of a few dozen bytes.
+std::string ClaimingTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip)
+{
+	const std::pair<std::uint16_t, std::uint32_t> tags[] = {
+		{256, width}, {257, height}, {258, 8}, {259, 1}, {262, 2}, {273, 0}, {277, 3}, {278, rowsPerStrip}};
+	std::string bytes("II*\0\x08\0\0\0", 8);
+	const auto put = [&bytes](std::uint32_t value, int count) {
+		for (int i = 0; i < count; ++i)
+			bytes.push_back(static_cast<char>(value >> (8 * i)));
+	};
+	put(std::size(tags), 2);
+	for (const auto& [tag, value] : tags)
+	{
+		put(tag, 2);
+		put(4, 2);  // LONG
+		put(1, 4);
+		put(value, 4);
+	}
+	put(0, 4);
+	return bytes;
+}
 
 // A Radiance picture 8 pixels wide and 1 high whose scanline is run-length coded; each channel's
 // runs follow the scanline's start.
@@ -84,11 +109,12 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	dir.Write("huge.jpg", "\xFF\xD8");
 	std::filesystem::resize_file(dir.Path("huge.jpg"), std::uintmax_t(3) << 30);
 	// A sound JPEG made to claim a picture of 8,193 x 4,096: refused before it is decoded.
-	std::string bomb = testutil::ReadFile(Image("red_4x3.jpg"));
-	const std::size_t frame = bomb.find("\xFF\xC0");
-	ASSERT_NE(frame, std::string::npos);
-	bomb.replace(frame + 5, 4, std::string("\x10\x00\x20\x01", 4));  // height, width
-	dir.Write("bomb.jpg", bomb);
+	dir.Write("bomb.jpg", testutil::ClaimingJpeg(8193, 4096));
+	// TIFF directories that claim more pixels than the host takes, refused from the directory
+	// before libtiff opens them: its open would lay out a million strips for the first, and it
+	// gives up on the second's four billion strips as a broken file.
+	dir.Write("square_million.tif", ClaimingTiff(1000000, 1000000, 1));
+	dir.Write("tall.tif", ClaimingTiff(1, 4000000000u, 1));
 	// Run-length coded scanlines that end early, which the decoder would read for ever: in a run
 	// and in a copy.
 	dir.Write("cut_run.hdr", RunLengthHdr("\x88\xC8\x84"));
@@ -133,6 +159,8 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("pipe.jpg"), IMAGERESULT::FILEERROR},
 		{dir.Path("huge.jpg"), IMAGERESULT::OUTOFMEMORY},
 		{dir.Path("bomb.jpg"), IMAGERESULT::OUTOFMEMORY},
+		{dir.Path("square_million.tif"), IMAGERESULT::OUTOFMEMORY},
+		{dir.Path("tall.tif"), IMAGERESULT::OUTOFMEMORY},
 		{dir.Path("cut_run.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("cut_copy.hdr"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("cut_after_nul_line.hdr"), IMAGERESULT::FILESTRUCTURE},
@@ -152,6 +180,74 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		EXPECT_EQ(hosttest::BitmapSource(bmp), "") << c.path;
 	}
 	EXPECT_EQ(static_cast<int>(IMAGERESULT::OK), 1);
+}
+
+// A dialog with one bitmap button.
+class PictureDialog : public GeDialog
+{
+public:
+	static constexpr Int32 kButton = 5000;
+	Bool CreateLayout() override
+	{
+		return AddCustomGui(kButton, CUSTOMGUI_BITMAPBUTTON, String(), 0, 48, 48, BaseContainer()) != nullptr;
+	}
+	BitmapButtonCustomGui* Button()
+	{
+		return static_cast<BitmapButtonCustomGui*>(FindCustomGui(kButton, CUSTOMGUI_BITMAPBUTTON));
+	}
+};
+
+// A thumbnail needs only its size until it is drawn: a few hundred bytes that claim the largest
+// picture a set holds cost no decoding, and a drawn picture is decoded once.
+TEST_F(HostBitmap, AButtonsPictureIsSizedFromItsHeaderAndDecodedAtItsFirstDraw)
+{
+	testutil::TempDir dir;
+	const std::string jpeg = dir.Write("claims_8k.jpg", testutil::ClaimingJpeg(8192, 4096));
+	const std::string tiff = dir.Write("claims_8k.tif", ClaimingTiff(8192, 4096, 4096));
+	// A sound header over image data that is no deflate stream.
+	std::string brokenPixels = testutil::ReadFile(Image("red_4x3.png"));
+	const std::size_t data = brokenPixels.find("IDAT");
+	ASSERT_NE(data, std::string::npos);
+	brokenPixels.replace(data + 4, 2, "\xFF\xFF");
+	const std::string broken = dir.Write("broken_pixels.png", brokenPixels);
+	PictureDialog dlg;
+	ASSERT_TRUE(dlg.Open(DLG_TYPE::ASYNC, 1));
+	BitmapButtonCustomGui* button = dlg.Button();
+	ASSERT_NE(button, nullptr);
+	EXPECT_FALSE(hosttest::DrawBitmapButton(&dlg, PictureDialog::kButton)) << "no picture yet";
+
+	struct Case
+	{
+		std::string path;
+		Int32 width, height;
+	};
+	const Case sized[] = {{jpeg, 8192, 4096}, {tiff, 8192, 4096}, {Image("red_4x3.png"), 4, 3}, {broken, 4, 3}};
+	for (const Case& c : sized)
+	{
+		EXPECT_TRUE(button->SetImage(Filename(c.path.c_str()), false)) << c.path;
+		const hosttest::GadgetInfo shown = hosttest::Gadget(&dlg, PictureDialog::kButton);
+		EXPECT_TRUE(shown.hasImage) << c.path;
+		EXPECT_EQ(shown.imageWidth, c.width) << c.path;
+		EXPECT_EQ(shown.imageHeight, c.height) << c.path;
+	}
+	EXPECT_EQ(hosttest::PictureDecodes(), 0);
+
+	// Each picture set is decoded at its first draw only; broken pixels draw nothing.
+	struct Drawn
+	{
+		std::string path;
+		bool drawn;
+	};
+	const Drawn drawn[] = {{Image("red_4x3.png"), true}, {Image("red_4x3.tif"), true}, {broken, false}};
+	int decodes = 0;
+	for (const Drawn& c : drawn)
+	{
+		ASSERT_TRUE(button->SetImage(Filename(c.path.c_str()), false)) << c.path;
+		EXPECT_EQ(hosttest::DrawBitmapButton(&dlg, PictureDialog::kButton), c.drawn) << c.path;
+		EXPECT_EQ(hosttest::DrawBitmapButton(&dlg, PictureDialog::kButton), c.drawn) << c.path;
+		EXPECT_EQ(hosttest::PictureDecodes(), ++decodes) << c.path;
+	}
+	EXPECT_TRUE(hosttest::CloseDialog(&dlg).empty());
 }
 
 TEST_F(HostBitmap, EmptyPicturesPixelsAndCopies)

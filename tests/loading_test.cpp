@@ -132,6 +132,34 @@ TEST_F(LoadingTest, AListingInTheFileSystemsOrderLoadsTheSameSets)
 	EXPECT_EQ(shown, byName);
 }
 
+// Thumbnails of a few hundred bytes that claim the largest picture a set holds are sized from
+// their headers: the manager opens on them, and shows a set's picture in its panel, without
+// decoding any.
+TEST_F(LoadingTest, ThumbnailsThatClaimHugePicturesOpenWithoutDecodingAny)
+{
+	const std::string claims = testutil::ClaimingJpeg(8192, 4096);
+	for (int i = 0; i < 40; ++i)
+	{
+		const std::string name = "Set " + std::to_string(100 + i);
+		WriteSet(dir, "c", name, "");
+		dir.Write("c/" + name + "/thumb.jpg", claims);
+	}
+	Open();
+	const int banner = hosttest::PictureDecodes();  // the window's own banner
+	AddCollection("Claims", dir.Path("c"));
+	ASSERT_EQ(Thumbnails(), 40u);
+	for (Int32 i = 0; i < 40; ++i)
+	{
+		const hosttest::GadgetInfo thumbnail = Gadget(THUMBNAIL_FIRST_ID + i);
+		EXPECT_TRUE(thumbnail.hasImage) << i;
+		EXPECT_EQ(thumbnail.imageWidth, 8192) << i;
+		EXPECT_EQ(thumbnail.imageHeight, 4096) << i;
+	}
+	ASSERT_EQ(hosttest::SelectRow(&manager, kList, 39), "");
+	EXPECT_EQ(ShownName(), "Set 139");
+	EXPECT_EQ(hosttest::PictureDecodes(), banner);
+}
+
 TEST_F(LoadingTest, AFolderNamedLikeASetFileIsASetWithoutName)
 {
 	dir.MakeDir("c/Odd/odd.ibl");

@@ -96,6 +96,20 @@ private:
 	std::string _path;
 };
 
+// The fixture JPEG (4 x 3 pixels, 286 bytes) with a frame header that claims width x height: a
+// sound picture whose decoder would make room for all it claims.
+inline std::string ClaimingJpeg(int width, int height)
+{
+	std::string bytes = ReadFile(FixtureDir() + "/images/red_4x3.jpg");
+	const std::size_t frame = bytes.find("\xFF\xC0");
+	EXPECT_NE(frame, std::string::npos);
+	if (frame == std::string::npos)
+		return bytes;
+	const char size[4] = {char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF)};
+	bytes.replace(frame + 5, 4, size, 4);
+	return bytes;
+}
+
 // ---- console -----------------------------------------------------------------------------------
 
 inline std::vector<std::string> Console() { return hosttest::ConsoleTexts(); }

@@ -35,7 +35,10 @@ struct IconData;
 class BitmapButtonCustomGui : public BaseCustomGui<CUSTOMGUI_BITMAPBUTTON>
 {
 public:
-	// From a picture file. True when it was decoded; otherwise the button shows no picture.
+	// From a picture file. True when its header was read and its size is within what the host
+	// takes; otherwise the button shows no picture. The stand-in decodes the pixels when the
+	// button is first drawn, as a host draws what comes into view; a picture whose pixels then
+	// turn out broken draws nothing.
 	Bool SetImage(const Filename& name, Bool secondstate = false);
 	// From a bitmap: nullptr clears the picture. copybmp true copies bmp (the caller keeps it);
 	// copybmp false hands bmp to the button, which frees it when replaced or destroyed.

@@ -3,9 +3,11 @@
 // formats stb_image knows are left out: each is more of its code to guard for broken files.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <tiffio.h>
 
@@ -33,6 +35,17 @@ constexpr std::size_t kHdrEndPadding = 4096;
 // The decoders take the bytes of a picture, with the padding above, in an int.
 constexpr std::size_t kMaxFileBytes = static_cast<std::size_t>(maxon::LIMIT<Int32>::MAX) - kHdrEndPadding;
 
+// Pictures whose pixels were decoded since the last reset (for the harness).
+std::atomic<int> g_pixelDecodes{0};
+
+void ResetPixelDecodes() { g_pixelDecodes = 0; }
+
+void CountPixelDecode()
+{
+	hosttest::AddResetStep(&ResetPixelDecodes);
+	++g_pixelDecodes;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes)
 {
 	std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -55,7 +68,83 @@ bool IsTiff(const std::vector<unsigned char>& b)
 	return b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
 }
 
-IMAGERESULT DecodeTiff(const std::string& path, Int32* width, Int32* height, std::vector<UChar>* pixels)
+bool OverPixelLimit(std::uint64_t width, std::uint64_t height)
+{
+	return width > static_cast<std::uint64_t>(kMaxPixels) || height > static_cast<std::uint64_t>(kMaxPixels) ||
+		width * height > static_cast<std::uint64_t>(kMaxPixels);
+}
+
+// The width and height tags of a TIFF's first directory (short or long values), read before
+// libtiff opens the file: its open already lays out the strips of the size the tags claim, which
+// for a few hundred bytes claiming a million pixels square takes many milliseconds. False when the
+// directory holds neither tag in those types; libtiff then judges the file on its own.
+bool TiffClaimedSize(const std::vector<unsigned char>& b, std::uint64_t* width, std::uint64_t* height)
+{
+	const bool little = b[0] == 'I';
+	const auto u16 = [&b, little](std::size_t at) -> std::uint32_t {
+		return little ? std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 : std::uint32_t(b[at]) << 8 | b[at + 1];
+	};
+	const auto u32 = [&u16, little](std::size_t at) -> std::uint32_t {
+		return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+	};
+	if (b.size() < 8)
+		return false;
+	const std::size_t directory = u32(4);
+	if (directory > b.size() - 2)
+		return false;
+	bool haveWidth = false, haveHeight = false;
+	const std::size_t entries = u16(directory);
+	for (std::size_t i = 0; i < entries; ++i)
+	{
+		const std::size_t at = directory + 2 + 12 * i;
+		if (at + 12 > b.size())
+			break;
+		const std::uint32_t tag = u16(at), type = u16(at + 2);
+		if ((tag != TIFFTAG_IMAGEWIDTH && tag != TIFFTAG_IMAGELENGTH) || u32(at + 4) != 1 || (type != TIFF_SHORT && type != TIFF_LONG))
+			continue;
+		const std::uint64_t value = type == TIFF_SHORT ? u16(at + 8) : u32(at + 8);
+		(tag == TIFFTAG_IMAGEWIDTH ? haveWidth : haveHeight) = true;
+		*(tag == TIFFTAG_IMAGEWIDTH ? width : height) = value;
+	}
+	return haveWidth && haveHeight;
+}
+
+// libtiff reads the bytes already in memory: what the size check saw is what it opens.
+struct TiffMemory
+{
+	const std::vector<unsigned char>* bytes;
+	toff_t position = 0;
+};
+
+tmsize_t TiffRead(thandle_t handle, void* data, tmsize_t size)
+{
+	auto* m = static_cast<TiffMemory*>(handle);
+	const toff_t total = m->bytes->size();
+	const toff_t n = m->position >= total || size <= 0 ? 0 : std::min<toff_t>(static_cast<toff_t>(size), total - m->position);
+	if (n > 0)
+		std::memcpy(data, m->bytes->data() + m->position, static_cast<std::size_t>(n));
+	m->position += n;
+	return static_cast<tmsize_t>(n);
+}
+
+tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t TiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+	auto* m = static_cast<TiffMemory*>(handle);
+	const toff_t base = whence == SEEK_CUR ? m->position : whence == SEEK_END ? m->bytes->size() : 0;
+	if (offset > std::numeric_limits<toff_t>::max() - base)
+		return static_cast<toff_t>(-1);
+	m->position = base + offset;
+	return m->position;
+}
+
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t handle) { return static_cast<TiffMemory*>(handle)->bytes->size(); }
+int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, void*, toff_t) {}
+
+IMAGERESULT DecodeTiff(const std::vector<unsigned char>& bytes, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	static const bool quiet = [] {
 		TIFFSetErrorHandler(nullptr);
@@ -63,7 +152,11 @@ IMAGERESULT DecodeTiff(const std::string& path, Int32* width, Int32* height, std
 		return true;
 	}();
 	(void)quiet;
-	TIFF* tif = TIFFOpen(path.c_str(), "r");
+	std::uint64_t claimedWidth = 0, claimedHeight = 0;
+	if (TiffClaimedSize(bytes, &claimedWidth, &claimedHeight) && OverPixelLimit(claimedWidth, claimedHeight))
+		return IMAGERESULT::OUTOFMEMORY;
+	TiffMemory memory{&bytes};
+	TIFF* tif = TIFFClientOpen("picture", "rm", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
 	if (tif == nullptr)
 		return IMAGERESULT::FILESTRUCTURE;
 	uint32_t w = 0, h = 0;
@@ -72,14 +165,15 @@ IMAGERESULT DecodeTiff(const std::string& path, Int32* width, Int32* height, std
 	IMAGERESULT result = IMAGERESULT::OK;
 	if (w == 0 || h == 0)
 		result = IMAGERESULT::FILESTRUCTURE;
-	else if (static_cast<Int64>(w) * h > kMaxPixels)
+	else if (OverPixelLimit(w, h))
 		result = IMAGERESULT::OUTOFMEMORY;
-	else
+	else if (pixels != nullptr)
 	{
+		CountPixelDecode();
 		std::vector<uint32_t> raster(static_cast<std::size_t>(w) * h);
 		if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 0)
 			result = IMAGERESULT::FILESTRUCTURE;
-		else if (pixels != nullptr)
+		else
 		{
 			pixels->resize(raster.size() * 3);
 			for (std::size_t i = 0; i < raster.size(); ++i)
@@ -211,8 +305,15 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 		return KnownSignature(bytes) ? IMAGERESULT::FILESTRUCTURE : IMAGERESULT::WRONGTYPE;
 	if (w <= 0 || h <= 0)
 		return IMAGERESULT::FILESTRUCTURE;
-	if (static_cast<Int64>(w) * h > kMaxPixels)
+	if (OverPixelLimit(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
 		return IMAGERESULT::OUTOFMEMORY;
+	if (pixels == nullptr)
+	{
+		*width = w;
+		*height = h;
+		return IMAGERESULT::OK;
+	}
+	CountPixelDecode();
 	std::vector<unsigned char> padded;
 	if (stbi_is_hdr_from_memory(bytes.data(), len) != 0)
 	{
@@ -226,8 +327,7 @@ IMAGERESULT DecodeStb(const std::vector<unsigned char>& bytes, Int32* width, Int
 		const char* reason = stbi_failure_reason();
 		return reason != nullptr && std::strcmp(reason, "outofmem") == 0 ? IMAGERESULT::OUTOFMEMORY : IMAGERESULT::FILESTRUCTURE;
 	}
-	if (pixels != nullptr)
-		pixels->assign(data, data + static_cast<std::size_t>(w) * h * 3);
+	pixels->assign(data, data + static_cast<std::size_t>(w) * h * 3);
 	stbi_image_free(data);
 	*width = w;
 	*height = h;
@@ -254,9 +354,11 @@ IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::
 	if (!ReadWholeFile(sys, &bytes))
 		return IMAGERESULT::FILEERROR;
 	if (IsTiff(bytes))
-		return DecodeTiff(sys, width, height, pixels);
+		return DecodeTiff(bytes, width, height, pixels);
 	return DecodeStb(bytes, width, height, pixels);
 }
+
+int PixelDecodes() { return g_pixelDecodes; }
 }  // namespace hostgui
 
 // ---- BaseBitmap --------------------------------------------------------------------------------

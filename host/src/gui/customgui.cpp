@@ -71,6 +71,25 @@ void BaseCustomGuiLib::Activate() {}
 
 // ---- bitmap button -----------------------------------------------------------------------------
 
+namespace hostgui
+{
+bool DrawImage(Image& image)
+{
+	if (!image.has)
+		return false;
+	if (image.owned != nullptr || image.path.IsEmpty())
+		return true;
+	if (!image.drawn)
+	{
+		image.drawn = true;
+		Int32 w = 0, h = 0;
+		if (DecodeImage(Filename(image.path), &w, &h, &image.pixels) != IMAGERESULT::OK)
+			image.pixels.clear();
+	}
+	return !image.pixels.empty();
+}
+}  // namespace hostgui
+
 Bool BitmapButtonCustomGui::SetImage(const Filename& name, Bool secondstate)
 {
 	Gadget* g = GadgetOf(this);
@@ -79,6 +98,7 @@ Bool BitmapButtonCustomGui::SetImage(const Filename& name, Bool secondstate)
 	Image& image = secondstate ? g->second : g->image;
 	ClearImage(image);
 	image.path = name.GetString();
+	// The header gives the size; the pixels wait for the first draw.
 	Int32 w = 0, h = 0;
 	if (DecodeImage(name, &w, &h, nullptr) != IMAGERESULT::OK)
 		return false;

@@ -60,9 +60,13 @@ struct Image
 {
 	maxon::String path;  // empty when set from a bitmap or cleared
 	bool has = false;
-	Int32 width = 0;
+	Int32 width = 0;   // from the picture's header
 	Int32 height = 0;
 	BaseBitmap* owned = nullptr;  // a bitmap handed over with copybmp false
+	// A picture from a file is decoded when it is first drawn, and only then: its pixels, or
+	// nothing when they turned out broken.
+	bool drawn = false;
+	std::vector<UChar> pixels;
 };
 
 struct DialogState;
@@ -305,8 +309,14 @@ void UserAreaSize(Gadget* g, GeUserArea* ua, Int32* w, Int32* h);
 // The value a gadget of its kind starts with.
 void SetDefaultValue(Gadget* g);
 
-// Decodes the picture at path into RGB rows (pixels may be nullptr: decode and drop).
+// Decodes the picture at path into RGB rows. With pixels nullptr only its header is read, for its
+// size: nothing is decoded. A picture over the pixel limit is refused (OUTOFMEMORY) from its header.
 IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::vector<UChar>* pixels);
+// Pictures whose pixels DecodeImage decoded since the last reset.
+int PixelDecodes();
+// Draws a bitmap button's picture as the window does: a picture from a file is decoded at its
+// first draw and kept. False when there is nothing to draw.
+bool DrawImage(Image& image);
 
 // Every door the stand-in needs into the public classes.
 struct Access

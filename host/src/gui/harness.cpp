@@ -326,6 +326,16 @@ std::vector<DrawOp> PaintUserArea(GeUserArea& ua, Int32 w, Int32 h)
 
 std::string BitmapSource(const BaseBitmap* bmp) { return bmp != nullptr ? Access::Source(*bmp).GetSystemPath() : std::string(); }
 
+bool DrawBitmapButton(GeDialog* dlg, Int32 id, bool second)
+{
+	GadgetT* g = FindAny(dlg, id);
+	if (g == nullptr || g->kind != Kind::BitmapButton)
+		return false;
+	return DrawImage(second ? g->second : g->image);
+}
+
+int PictureDecodes() { return PixelDecodes(); }
+
 // ---- records -----------------------------------------------------------------------------------
 
 const std::vector<BoxRecord>& Boxes() { return Reg().boxes; }

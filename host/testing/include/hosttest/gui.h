@@ -172,6 +172,14 @@ std::vector<DrawOp> PaintUserArea(GeUserArea& ua, Int32 w, Int32 h);
 
 // The file a bitmap was loaded from ("" for none).
 std::string BitmapSource(const BaseBitmap* bmp);
+// Draws bitmap button id (its second picture with second) as the window does when the button
+// comes into view. Setting a picture from a file reads only its header; its pixels are decoded at
+// the first draw and kept for the next. False when the button draws no picture: none is set, its
+// pixels are broken, or there is no such bitmap button.
+bool DrawBitmapButton(GeDialog* dlg, Int32 id, bool second = false);
+// Pictures whose pixels the stand-in decoded since the last reset (bitmaps loaded with
+// BaseBitmap::Init and bitmap buttons drawn); reading a picture's size decodes none.
+int PictureDecodes();
 
 // ---- playing the user --------------------------------------------------------------------------
 
