@@ -1,6 +1,8 @@
 // The stand-in's bitmaps: real decoding of TIFF, JPEG, PNG and HDR files, the IMAGERESULT of
 // every failure, AutoBitmap from the plug-in's res folder, and allocation faults.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +108,9 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 	// A pipe would block the reader until something writes to it; a file beyond what the
 	// decoders take would be read whole before being refused (sparse: it takes no disk).
 	ASSERT_EQ(::mkfifo(dir.Path("pipe.jpg").c_str(), 0600), 0);
+	ASSERT_EQ(::mkfifo(dir.Path("held.jpg").c_str(), 0600), 0);
+	const int writer = ::open(dir.Path("held.jpg").c_str(), O_RDWR | O_CLOEXEC);  // held open, never written
+	ASSERT_GE(writer, 0);
 	dir.Write("huge.jpg", "\xFF\xD8");
 	std::filesystem::resize_file(dir.Path("huge.jpg"), std::uintmax_t(3) << 30);
 	// A sound JPEG made to claim a picture of 8,193 x 4,096: refused before it is decoded.
@@ -157,6 +162,8 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		{dir.Path("broken.tif"), IMAGERESULT::FILESTRUCTURE},
 		{Image("truncated.png"), IMAGERESULT::FILESTRUCTURE},
 		{dir.Path("pipe.jpg"), IMAGERESULT::FILEERROR},
+		{dir.Path("held.jpg"), IMAGERESULT::FILEERROR},
+		{"/dev/zero", IMAGERESULT::FILEERROR},
 		{dir.Path("huge.jpg"), IMAGERESULT::OUTOFMEMORY},
 		{dir.Path("bomb.jpg"), IMAGERESULT::OUTOFMEMORY},
 		{dir.Path("square_million.tif"), IMAGERESULT::OUTOFMEMORY},
@@ -179,6 +186,7 @@ TEST_F(HostBitmap, FailuresSayWhatWentWrongAndLeaveTheBitmapEmpty)
 		EXPECT_EQ(bmp->GetBh(), 0) << c.path;
 		EXPECT_EQ(hosttest::BitmapSource(bmp), "") << c.path;
 	}
+	::close(writer);
 	EXPECT_EQ(static_cast<int>(IMAGERESULT::OK), 1);
 }
 

@@ -1,6 +1,10 @@
 // Filename path rules, GeFExist, BaseFile reading and writing, BrowseFiles listing orders and the
 // fault injection of BaseFile and BrowseFiles allocations.
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -157,16 +161,36 @@ TEST_F(HostTest, OpenFailsForMissingFilesAndFolders)
 	BaseFile::Free(file);  // harmless on nullptr
 }
 
-// A set folder may hold a named pipe under a set's name; opening it must not wait for a writer.
-TEST_F(HostTest, APipeNothingWritesToOpensAndReadsAsEmpty)
+// A set folder may hold a named pipe, a socket or a device under a set's name. Reading one could
+// wait for ever (a pipe that another program holds open and never writes to), so none of them
+// opens for reading, and the open itself waits for nothing.
+TEST_F(HostTest, PipesSocketsAndDevicesAreRefusedBeforeAnyRead)
 {
 	TempDir dir;
 	ASSERT_EQ(::mkfifo(dir.Path("pipe.ibl").c_str(), 0600), 0);
-	AutoAlloc<BaseFile> file;
-	ASSERT_TRUE(file->Open(dir.Name("pipe.ibl")));
-	char buffer[64];
-	EXPECT_EQ(file->ReadBytes(buffer, sizeof(buffer), true), 0);
-	EXPECT_EQ(file->GetError(), FILEERROR::NONE);
+	ASSERT_EQ(::mkfifo(dir.Path("held.ibl").c_str(), 0600), 0);
+	const int writer = ::open(dir.Path("held.ibl").c_str(), O_RDWR | O_CLOEXEC);  // held open, never written
+	ASSERT_GE(writer, 0);
+	const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_un address{};
+	address.sun_family = AF_UNIX;
+	const std::string socketPath = dir.Path("socket.ibl");
+	ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+	std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+	ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+	ASSERT_EQ(::listen(listener, 1), 0);
+	const std::string refused[] = {dir.Path("pipe.ibl"), dir.Path("held.ibl"), socketPath, "/dev/zero", "/dev/null"};
+	for (const std::string& path : refused)
+	{
+		AutoAlloc<BaseFile> file;
+		EXPECT_FALSE(file->Open(Filename(path.c_str()))) << path;
+		EXPECT_EQ(file->GetError(), FILEERROR::OPEN) << path;
+		char buffer[64];
+		EXPECT_EQ(file->ReadBytes(buffer, sizeof(buffer), true), 0) << path;
+	}
+	::close(listener);
+	::close(writer);
 }
 
 TEST_F(HostTest, WriteThenReadBack)

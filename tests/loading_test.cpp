@@ -1,6 +1,10 @@
 // Set loading: which sub-folders are sets, the order of the records from one collection or all,
 // the browser after a load, the records' block, a set read again, and what a missing folder, a
 // missing file or missing memory leave behind. Also 10,000 sets through load, filter and clear.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -158,6 +162,22 @@ TEST_F(LoadingTest, ThumbnailsThatClaimHugePicturesOpenWithoutDecodingAny)
 	ASSERT_EQ(hosttest::SelectRow(&manager, kList, 39), "");
 	EXPECT_EQ(ShownName(), "Set 139");
 	EXPECT_EQ(hosttest::PictureDecodes(), banner);
+}
+
+// A set file that is a named pipe which another program holds open and never writes to: a read
+// would wait for ever. The set is listed, as its folder holds an .ibl entry, but nothing is read.
+TEST_F(LoadingTest, ASetFileThatIsAPipeHeldOpenIsNotWaitedOn)
+{
+	WriteSet(dir, "c", "Alpha", "");
+	dir.MakeDir("c/Piped");
+	ASSERT_EQ(::mkfifo(dir.Path("c/Piped/x.ibl").c_str(), 0600), 0);
+	const int writer = ::open(dir.Path("c/Piped/x.ibl").c_str(), O_RDWR | O_CLOEXEC);
+	ASSERT_GE(writer, 0);
+	Open();
+	AddCollection("Mine", dir.Path("c"));
+	EXPECT_EQ(Shown(), (std::vector<std::string>{"Alpha", ""}));
+	EXPECT_EQ(Status(), "2 preset(s) loaded");
+	::close(writer);
 }
 
 TEST_F(LoadingTest, AFolderNamedLikeASetFileIsASetWithoutName)

@@ -110,7 +110,9 @@ public:
 	static void Free(BaseFile*& file);
 
 	// FILEDIALOG::ANY would let the host show an error box for a file that does not open;
-	// the stand-in shows none and only returns false.
+	// the stand-in shows none and only returns false. For reading, the stand-in opens only a
+	// regular file: a folder, named pipe, socket or device is refused (FILEERROR::OPEN) before
+	// anything could wait on it, as reading a pipe or device can wait for ever.
 	Bool Open(const Filename& name, FILEOPEN mode = FILEOPEN::READ, FILEDIALOG errorDialog = FILEDIALOG::IGNOREOPEN,
 		BYTEORDER order = BYTEORDER::V_MOTOROLA, Int32 type = MACTYPE_CINEMA, Int32 creator = MACCREATOR_CINEMA);
 	Bool Close();
@@ -133,10 +135,9 @@ private:
 	Bool IsOpen() const { return _handle != nullptr || _readFd >= 0; }
 
 	void* _handle = nullptr;  // FILE* of a file opened for writing
-	// A file opened for reading is read straight from its descriptor into the caller's memory.
+	// A file opened for reading (a regular file) is read straight from its descriptor into the
+	// caller's memory; a short read is its end.
 	int _readFd = -1;
-	// On a regular file a short read is the end of the file (no second call to find it).
-	Bool _readsRegularFile = false;
 	FILEERROR _error = FILEERROR::NONE;
 };
 

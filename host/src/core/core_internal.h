@@ -55,7 +55,23 @@ bool WritePreferencesFile(const std::string& path, const PluginContainers& plugi
 // Forgets every container and detaches the preferences file (the file stays); a step of ResetHost.
 void ResetPreferences();
 
-// ---- folder listings (file.cpp) ------------------------------------------------------------
+// ---- files and folder listings (file.cpp) --------------------------------------------------
+
+enum class FileKind
+{
+	Regular,
+	Missing,  // nothing at the path (or it cannot be opened)
+	Folder,
+	Special   // a named pipe, socket or device
+};
+// Opens path for reading without waiting on it: the open does not wait for a pipe's writer, and
+// anything but a regular file is closed again before a byte is read, since reading a pipe, socket
+// or device can wait for ever. *fd gets the descriptor of a regular file (close-on-exec; the
+// caller closes it) and -1 otherwise; *size the file's size.
+FileKind OpenRegularFile(const std::string& path, int* fd, std::int64_t* size);
+// Up to len bytes from a descriptor; an interrupted call is repeated. A regular file delivers less
+// than asked only at its end, so there a short read ends the loop.
+std::size_t ReadDescriptor(int fd, void* data, Int len, bool regularFile);
 
 // The order in which BrowseFiles lists a folder (hosttest::SetListingOrder).
 extern std::atomic<hosttest::ListingOrder> g_listingOrder;

@@ -45,8 +45,38 @@ Int SuffixDot(const maxon::String& path, Int& end)
 	return -1;
 }
 
-// Up to len bytes from a descriptor; an interrupted call is repeated. A regular file delivers less
-// than asked only at its end, so there a short read ends the loop.
+bool StatPath(const Filename& name, struct stat& st)
+{
+	if (name.IsEmpty())
+		return false;
+	return ::stat(name.GetSystemPath().c_str(), &st) == 0;
+}
+}  // namespace
+
+namespace hostcore
+{
+FileKind OpenRegularFile(const std::string& path, int* fd, std::int64_t* size)
+{
+	*fd = -1;
+	*size = 0;
+	const int opened = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (opened < 0)
+		return errno == EISDIR ? FileKind::Folder : errno == ENXIO ? FileKind::Special : FileKind::Missing;
+	struct stat st{};
+	FileKind kind = FileKind::Missing;
+	if (::fstat(opened, &st) == 0)
+		kind = S_ISREG(st.st_mode) ? FileKind::Regular : S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Special;
+	if (kind != FileKind::Regular)
+	{
+		::close(opened);
+		return kind;
+	}
+	::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+	*fd = opened;
+	*size = static_cast<std::int64_t>(st.st_size);
+	return kind;
+}
+
 std::size_t ReadDescriptor(int fd, void* data, Int len, bool regularFile)
 {
 	std::size_t got = 0;
@@ -65,14 +95,7 @@ std::size_t ReadDescriptor(int fd, void* data, Int len, bool regularFile)
 	}
 	return got;
 }
-
-bool StatPath(const Filename& name, struct stat& st)
-{
-	if (name.IsEmpty())
-		return false;
-	return ::stat(name.GetSystemPath().c_str(), &st) == 0;
-}
-}  // namespace
+}  // namespace hostcore
 
 // ---- Filename ----------------------------------------------------------------------------------
 
@@ -238,26 +261,19 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 	return true;
 }
 
-// Reads unbuffered from the descriptor: the callers read in large blocks. A folder opens for
-// reading on this system; it is refused on the open descriptor. A named pipe would block the open
-// until some program writes to it, so the open does not wait; reads wait again as usual, and a
-// pipe that nothing writes to reads as empty.
+// Reads unbuffered from the descriptor: the callers read in large blocks. Only a regular file
+// opens: a folder, named pipe, socket or device is refused before a byte is read.
 Bool BaseFile::OpenForReading(const std::string& path)
 {
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	struct stat st{};
-	if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode))
+	int fd = -1;
+	std::int64_t size = 0;
+	if (hostcore::OpenRegularFile(path, &fd, &size) != hostcore::FileKind::Regular)
 	{
-		if (!S_ISREG(st.st_mode))
-			::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-		_readFd = fd;
-		_readsRegularFile = S_ISREG(st.st_mode);
-		return true;
+		_error = FILEERROR::OPEN;
+		return false;
 	}
-	if (fd >= 0)
-		::close(fd);
-	_error = FILEERROR::OPEN;
-	return false;
+	_readFd = fd;
+	return true;
 }
 
 Bool BaseFile::Close()
@@ -271,7 +287,6 @@ Bool BaseFile::Close()
 		return false;
 	_handle = nullptr;
 	_readFd = -1;
-	_readsRegularFile = false;
 	if (!ok)
 		_error = FILEERROR::CLOSE;
 	return ok;
@@ -286,7 +301,7 @@ Int BaseFile::ReadBytes(void* data, Int len, Bool justTry)
 	}
 	if (data == nullptr || len <= 0)
 		return 0;
-	const std::size_t got = _readFd >= 0 ? ReadDescriptor(_readFd, data, len, _readsRegularFile)
+	const std::size_t got = _readFd >= 0 ? hostcore::ReadDescriptor(_readFd, data, len, true)
 										 : std::fread(data, 1, static_cast<std::size_t>(len), static_cast<FILE*>(_handle));
 	if (static_cast<Int>(got) < len && !justTry)
 		_error = FILEERROR::READ;

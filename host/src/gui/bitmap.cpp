@@ -1,7 +1,7 @@
 // BaseBitmap and AutoBitmap with real decoders: libtiff for TIFF files (recognised by their
 // first bytes), stb_image for JPEG, PNG and Radiance HDR, the formats that sets hold. The other
 // formats stb_image knows are left out: each is more of its code to guard for broken files.
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +14,7 @@
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
+#include "core/core_internal.h"
 #include "gui/gui_internal.h"
 
 using namespace hostgui;
@@ -46,21 +47,33 @@ void CountPixelDecode()
 	++g_pixelDecodes;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes)
+// The bytes of a picture file. Only a regular file is read: a pipe or a device named as a picture
+// could wait for ever or never end.
+IMAGERESULT ReadPictureFile(const std::string& path, std::vector<unsigned char>* bytes)
 {
-	std::FILE* f = std::fopen(path.c_str(), "rb");
-	if (f == nullptr)
-		return false;
-	bool ok = std::fseek(f, 0, SEEK_END) == 0;
-	long size = ok ? std::ftell(f) : -1;
-	ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-	if (ok)
+	int fd = -1;
+	std::int64_t size = 0;
+	switch (hostcore::OpenRegularFile(path, &fd, &size))
+	{
+		case hostcore::FileKind::Regular:
+			break;
+		case hostcore::FileKind::Special:
+			return IMAGERESULT::FILEERROR;
+		default:
+			return IMAGERESULT::NOTEXISTING;
+	}
+	// A larger file than the decoders take is refused before it is read.
+	IMAGERESULT result = IMAGERESULT::OK;
+	if (static_cast<std::uint64_t>(size) > kMaxFileBytes)
+		result = IMAGERESULT::OUTOFMEMORY;
+	else
 	{
 		bytes->resize(static_cast<std::size_t>(size));
-		ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+		if (hostcore::ReadDescriptor(fd, bytes->data(), size, true) != bytes->size())
+			result = IMAGERESULT::FILEERROR;
 	}
-	std::fclose(f);
-	return ok;
+	::close(fd);
+	return result;
 }
 
 bool IsTiff(const std::vector<unsigned char>& b)
@@ -340,19 +353,10 @@ namespace hostgui
 IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	*width = *height = 0;
-	const std::string sys = path.GetSystemPath();
-	struct stat st;
-	if (sys.empty() || ::stat(sys.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-		return IMAGERESULT::NOTEXISTING;
-	// Only a regular file is read: a pipe or a device named as a picture could block or never end.
-	if (!S_ISREG(st.st_mode))
-		return IMAGERESULT::FILEERROR;
-	// A larger file than the decoders take is refused before it is read.
-	if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes)
-		return IMAGERESULT::OUTOFMEMORY;
 	std::vector<unsigned char> bytes;
-	if (!ReadWholeFile(sys, &bytes))
-		return IMAGERESULT::FILEERROR;
+	const IMAGERESULT read = ReadPictureFile(path.GetSystemPath(), &bytes);
+	if (read != IMAGERESULT::OK)
+		return read;
 	if (IsTiff(bytes))
 		return DecodeTiff(bytes, width, height, pixels);
 	return DecodeStb(bytes, width, height, pixels);
