@@ -1,5 +1,8 @@
 // The plug-in services of the stand-in: command registration and ownership, the plug-in list,
 // the operating system, the clock, starting programs and files, number formatting.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -225,6 +228,30 @@ TEST(HostPlugin, AllowedStartRunsTheProgramDirectly)
 	EXPECT_TRUE(requests[0].started);
 	EXPECT_FALSE(requests[1].started);
 	EXPECT_FALSE(requests[1].failure.empty());
+}
+
+// A relative path that begins with "-" reaches the started program as a path, not as an option,
+// for a program's argument as for a file that the system opens.
+TEST(HostPlugin, APathThatBeginsWithADashIsPassedAsAPath)
+{
+	hosttest::HostGuard guard;
+	testutil::TempDir dir;
+	const std::string program = dir.Write("program", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.argument\"\n");
+	ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+	hosttest::AllowProgramStart(true);
+	ASSERT_TRUE(GeExecuteProgram(Filename(program.c_str()), "-dashcoll/s/s.ibl"_s));
+
+	// The program runs on its own; it is given ten seconds to write what it got.
+	std::string argument;
+	for (int waited = 0; waited < 1000 && argument.empty(); ++waited)
+	{
+		argument = testutil::ReadFile(program + ".argument");
+		if (argument.empty())
+			::usleep(10000);
+	}
+	EXPECT_EQ(argument, "./-dashcoll/s/s.ibl");
+	ASSERT_EQ(hosttest::StartRequests().size(), 1u);
+	EXPECT_EQ(hosttest::StartRequests()[0].argument, "-dashcoll/s/s.ibl") << "the request is recorded as the module made it";
 }
 
 TEST(HostPlugin, FormatNumberTexts)

@@ -169,3 +169,32 @@ TEST_F(SessionCollections, AUserWorksWithTwoCollectionsAndFindsThemInTheNextSess
 	for (const nlohmann::json& dump : dumps)
 		EXPECT_EQ(dump["gadgets"]["10066"]["filename"], dir.Path("sibledit"));
 }
+
+// A collection folder and the sIBL-Edit folder typed as relative paths are stored as the absolute
+// folders they name, as a host's folder chooser gives them: after a restart in another working
+// folder the collection still shows its set, and sIBL-Edit gets the set file by its absolute
+// path, not as "-dashcoll/s/s.ibl", which it would read as an option.
+TEST_F(SessionCollections, RelativeFoldersAreStoredAbsoluteAndHandedOnAsPaths)
+{
+	WriteSet(dir, "-dashcoll", "s", "");
+	dir.MakeDir("tools");
+	dir.MakeDir("elsewhere");
+	const std::string prefs = dir.Path("prefs.json");
+	const std::string first = dir.Write("first.vks",
+		"prefs " + prefs + "\nos windows\nstart\nexecute 1025128\nset 10066 tools\n"
+		"modal-set 10089 Dash\nmodal-set 10090 -dashcoll\nmodal-click 1\nclick 6003\nclick 10028\nquit\n");
+	const HostRun added = hostrun::RunVelkinHost(dir, {"run", first}, "", dir.Path());
+	ASSERT_EQ(added.status, 0) << added.err << added.out;
+	const std::string started = "[execute program] " + nlohmann::json(dir.Path("tools/sibledit.exe")).dump() + " " +
+		nlohmann::json(dir.Path("-dashcoll/s/s.ibl")).dump() + "\n";
+	EXPECT_NE(added.out.find(started), std::string::npos) << added.out;
+
+	const std::string next = dir.Write("next.vks", "prefs " + prefs + "\nstart\nexecute 1025128\ndump manager\nquit\n");
+	const HostRun restarted = hostrun::RunVelkinHost(dir, {"run", next}, "", dir.Path("elsewhere"));
+	ASSERT_EQ(restarted.status, 0) << restarted.err << restarted.out;
+	const std::vector<nlohmann::json> dumps = ManagerDumps(restarted.out);
+	ASSERT_EQ(dumps.size(), 1u);
+	EXPECT_EQ(RowNames(dumps[0]), std::vector<std::string>{"s"});
+	EXPECT_EQ(Entries(dumps[0]["gadgets"]["10005"]), std::vector<std::string>{"Dash"});
+	EXPECT_EQ(dumps[0]["gadgets"]["10066"]["filename"], dir.Path("tools"));
+}

@@ -118,7 +118,8 @@ OPERATINGSYSTEM GeGetCurrentOS();
 // directly from an argument vector, never through a shell. Both return true when the start
 // was handed to the system. The stand-in records every call for the harness and starts
 // nothing unless the harness allows it; while it only records, the result is whether the
-// program (or the file) exists.
+// program (or the file) exists. A relative path that begins with "-" is passed as "./-...", so
+// that the program or the opener cannot read it as an option.
 Bool GeExecuteProgram(const Filename& program, const Filename& file);
 Bool GeExecuteFile(const Filename& path);
 

@@ -1,6 +1,8 @@
 // The file-name custom GUI: a path field with a browse button. Resource keyword FILENAME with the
 // options DIRECTORY; SAVE; TEXTURE; READONLY;. Its value is read and written through
-// BaseCustomGuiLib::GetData/SetData as a GeData holding a Filename.
+// BaseCustomGuiLib::GetData/SetData as a GeData holding a Filename. What the user chooses or types
+// comes back as an absolute path, as the host's file and folder choosers give it: the stand-in
+// takes a typed relative path against the working folder of the moment.
 #pragma once
 
 #include "customgui_base.h"

@@ -34,9 +34,10 @@ struct HostRun
 };
 
 // Runs `velkin-host ARGS...` (the program VELKIN_HOST names) with standard input read from
-// inputFile, or from /dev/null when it is empty. Output and errors pass through files in dir.
+// inputFile, or from /dev/null when it is empty, in workingFolder (empty: the test's own).
+// Output and errors pass through files in dir.
 inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std::string>& args,
-	const std::string& inputFile = "")
+	const std::string& inputFile = "", const std::string& workingFolder = "")
 {
 	const char* host = std::getenv("VELKIN_HOST");
 	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
@@ -56,6 +57,8 @@ inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std
 	posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY, 0);
 	posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	if (!workingFolder.empty())
+		posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 	pid_t pid = 0;
 	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);

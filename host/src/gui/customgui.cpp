@@ -1,5 +1,7 @@
 // The custom GUIs: bitmap button, hyperlink, file name. Their state lives in the gadget, so a
 // custom GUI object is only the module's handle to it.
+#include <filesystem>
+
 #include "gui/gui_internal.h"
 
 using namespace hostgui;
@@ -68,6 +70,23 @@ void BaseCustomGuiLib::LayoutChanged()
 }
 
 void BaseCustomGuiLib::Activate() {}
+
+// ---- file name ---------------------------------------------------------------------------------
+
+namespace hostgui
+{
+Filename ChosenPath(const Filename& path)
+{
+	if (path.IsEmpty() || path.GetString()[0] == U'/')
+		return path;
+	std::error_code ec;
+	const std::filesystem::path absolute = std::filesystem::absolute(path.GetSystemPath(), ec);
+	if (ec)
+		return path;
+	const std::string bytes = absolute.lexically_normal().string();
+	return Filename(maxon::String(bytes.data(), static_cast<Int>(bytes.size())));
+}
+}  // namespace hostgui
 
 // ---- bitmap button -----------------------------------------------------------------------------
 

@@ -318,6 +318,11 @@ int PixelDecodes();
 // first draw and kept. False when there is nothing to draw.
 bool DrawImage(Image& image);
 
+// What a file-name field hands back for the path the user chose or typed: an absolute path, as a
+// host's file and folder choosers give, so that a stored path names the same place whatever the
+// working folder is later. A relative path is taken against the working folder; empty stays empty.
+Filename ChosenPath(const Filename& path);
+
 // Every door the stand-in needs into the public classes.
 struct Access
 {

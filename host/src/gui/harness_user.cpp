@@ -169,7 +169,7 @@ std::string Store(GadgetT* g, const GeData& in, GeData* reported)
 	if (g->kind == Kind::EditText || g->kind == Kind::MultiLineEdit)
 		g->value = GeData(in.GetType() == DA_STRING ? in.GetString() : in.GetFilename().GetString());
 	else if (g->kind == Kind::FileName)
-		g->value = GeData(in.GetFilename());
+		g->value = GeData(ChosenPath(in.GetFilename()));
 	else
 		return Describe(g) + " takes no value";
 	*reported = g->value;

@@ -87,6 +87,13 @@ void Echo(const hosttest::StartRequest& request)
 	std::fflush(stdout);
 }
 
+// A relative path that begins with "-" would read as an option of the started program: it is
+// passed as "./-...", which names the same file.
+std::string PathArgument(const std::string& path)
+{
+	return !path.empty() && path[0] == '-' ? "./" + path : path;
+}
+
 Bool Record(hosttest::StartRequest request, const std::vector<std::string>& args, bool search, const Filename& target)
 {
 	UsePluginState();
@@ -122,7 +129,7 @@ Bool GeExecuteProgram(const Filename& program, const Filename& file)
 	std::vector<std::string> args{request.program};
 	// The host starts the program without an argument when the file is empty.
 	if (!request.argument.empty())
-		args.push_back(request.argument);
+		args.push_back(PathArgument(request.argument));
 	return Record(std::move(request), args, false, program);
 }
 
@@ -131,9 +138,6 @@ Bool GeExecuteFile(const Filename& path)
 	hosttest::StartRequest request;
 	request.kind = hosttest::StartRequest::Kind::File;
 	request.program = path.GetSystemPath();
-	std::string target = request.program;
-	// A relative name that begins with "-" would read as an option of the opener.
-	if (!target.empty() && target[0] == '-')
-		target = "./" + target;
+	const std::string target = PathArgument(request.program);
 	return Record(std::move(request), {"xdg-open", target}, true, path);
 }
