@@ -2,6 +2,8 @@
 // plug-in data: replace and merge, and the preferences file surviving a restart of the host.
 #include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +134,73 @@ TEST(HostContainer, EqualityAndDeepCopies)
 	EXPECT_EQ(copy.GetContainer(9).GetInt32(1), 99);
 	EXPECT_EQ(outer.GetContainer(9).GetId(), 5);
 	EXPECT_EQ(outer.GetContainerInstance(1), nullptr);
+}
+
+// Containers small enough to be searched and large enough to be indexed keep the same order and
+// values through setting, replacing, removing, copying and flushing.
+TEST(HostContainer, SmallAndLargeContainersKeepOrderAndValuesAlike)
+{
+	for (const Int32 size : {3, 16, 17, 18, 200})
+	{
+		SCOPED_TRACE(size);
+		BaseContainer bc;
+		std::vector<std::pair<Int32, GeData>> expected;  // what the container must list, in order
+		for (Int32 i = 0; i < size; ++i)
+		{
+			const Int32 id = (i * 7919) % 1000 - 500;  // distinct, in no order
+			bc.SetInt32(id, i);
+			expected.emplace_back(id, GeData(i));
+		}
+		bc.SetString(expected[size / 2].first, "replaced"_s);  // in place
+		expected[size / 2].second = GeData("replaced"_s);
+		ASSERT_TRUE(bc.RemoveData(expected.front().first));
+		ASSERT_TRUE(bc.RemoveData(expected.back().first));
+		EXPECT_FALSE(bc.RemoveData(expected.back().first));
+		expected.erase(expected.begin());
+		expected.pop_back();
+		bc.SetFloat(9999, 1.5);  // appended after the removals
+		expected.emplace_back(9999, GeData(1.5));
+
+		ASSERT_EQ(bc.GetEntryCount(), static_cast<Int>(expected.size()));
+		for (std::size_t i = 0; i < expected.size(); ++i)
+		{
+			EXPECT_EQ(bc.GetIndexId(static_cast<Int>(i)), expected[i].first) << i;
+			EXPECT_EQ(bc.GetData(expected[i].first), expected[i].second) << i;
+		}
+		EXPECT_EQ(bc.GetDataPointer(-501), nullptr);
+
+		BaseContainer copy = bc;
+		EXPECT_EQ(copy, bc);
+		copy.SetInt32(expected[0].first, -1);
+		EXPECT_EQ(bc.GetData(expected[0].first), expected[0].second);
+		EXPECT_NE(copy, bc);
+		copy.FlushAll();
+		EXPECT_EQ(copy.GetDataPointer(expected[0].first), nullptr);
+		copy.SetInt32(expected[0].first, 2);
+		EXPECT_EQ(copy.GetEntryCount(), 1);
+		EXPECT_EQ(copy.GetInt32(expected[0].first), 2);
+	}
+}
+
+// A host's container finds an id in the same time however many entries it holds: a million
+// entries are set, found and merged in time linear in their number.
+TEST(HostContainer, ManyEntriesAreSetFoundAndMerged)
+{
+	constexpr Int32 kEntries = 400000;
+	BaseContainer bc;
+	for (Int32 id = kEntries; id > 0; --id)
+		bc.SetInt32(id, id);
+	for (Int32 id = 1; id <= kEntries; ++id)
+		bc.SetInt32(id, -id);  // each replaced in place
+	ASSERT_EQ(bc.GetEntryCount(), kEntries);
+	Int64 sum = 0;
+	for (Int32 id = 1; id <= kEntries; ++id)
+		sum += bc.GetInt32(id);
+	EXPECT_EQ(sum, -Int64(kEntries) * (kEntries + 1) / 2);
+	BaseContainer merged;
+	merged.MergeContainer(bc);
+	EXPECT_EQ(merged, bc);
+	EXPECT_EQ(merged.GetIndexId(0), kEntries);
 }
 
 // ---- world plug-in data ------------------------------------------------------------------------

@@ -312,6 +312,30 @@ TEST_F(PrefsTest, AWildCollectionCountLoadsNoMoreCollectionsThanTheContainerHold
 	}
 }
 
+// A wild count over a container of many pairs (a damaged file): every pair it holds loads, and
+// the count's further collections load empty, each looked up once, in time linear in the pairs.
+TEST_F(PrefsTest, AWildCountOverThirtyThousandPairsLoadsEveryPair)
+{
+	constexpr Int32 kPairs = 30000;
+	BaseContainer prefs;
+	prefs.SetInt32(1207, maxon::LIMIT<Int32>::MAX);
+	for (Int32 i = 0; i < kPairs; ++i)
+	{
+		const Int32 folderKey = i < 10 ? 1250 + 2 * i : 100000 + 2 * (i - 10);
+		prefs.SetFilename(folderKey, dir.Name("c" + std::to_string(i)));
+		prefs.SetString(folderKey + 1, String(("C" + std::to_string(i)).c_str()));
+	}
+	ASSERT_TRUE(SetWorldPluginData(VELKIN_COMMAND_ID, prefs, false));
+
+	Open();
+
+	ASSERT_EQ(manager.collectionCount, 2 * kPairs + 1) << "the count is held to the entries";
+	EXPECT_EQ(manager.collections[0].name, "C0"_s);
+	EXPECT_EQ(manager.collections[kPairs - 1].name, "C29999"_s);
+	EXPECT_EQ(manager.collections[kPairs - 1].folder, dir.Name("c29999"));
+	EXPECT_TRUE(manager.collections[kPairs].name.IsEmpty() && manager.collections[kPairs].folder.IsEmpty());
+}
+
 TEST_F(PrefsTest, TwentyFiveCollectionsSurviveSaveMergeLoadAndRestarts)
 {
 	const std::string file = dir.Path("prefs.json");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "c4d_core.h"
@@ -93,7 +94,8 @@ private:
 
 // Values by id, in the order they were first set. Setting an id again replaces its value in place.
 // Getters with a preset give the preset only when the id is missing; a stored value of another
-// type converts as in GeData.
+// type converts as in GeData. Finding, setting and reading an id take the same time however many
+// entries the container holds (removing one takes time in their number), as in the host.
 class BaseContainer
 {
 public:
@@ -139,7 +141,11 @@ public:
 	void* GetVoid(Int32 id, void* preset = nullptr) const;
 
 	Bool RemoveData(Int32 id);
-	void FlushAll() { _entries.clear(); }
+	void FlushAll()
+	{
+		_entries.clear();
+		_index.clear();
+	}
 	// Id and value of the entry at index (0-based); NOTOK and nullptr past the end.
 	Int32 GetIndexId(Int index) const;
 	const GeData* GetIndexData(Int index) const;
@@ -154,8 +160,16 @@ public:
 	friend Bool operator!=(const BaseContainer& a, const BaseContainer& b) { return !(a == b); }
 
 private:
+	// The entry of id; nullptr when there is none.
+	std::pair<Int32, GeData>* Find(Int32 id);
+	const std::pair<Int32, GeData>* Find(Int32 id) const;
+	void IndexAll();
+
 	Int32 _id = 0;
 	std::vector<std::pair<Int32, GeData>> _entries;
+	// The position of every id in _entries once the container holds more than a few entries;
+	// empty before, when looking through the entries is as quick.
+	std::unordered_map<Int32, std::size_t> _index;
 };
 
 // World plug-in data: the container stored under a plug-in id in the host's preferences,

@@ -7,6 +7,10 @@
 
 namespace
 {
+// Containers of up to this many entries are searched entry by entry, which for so few is as quick
+// as an index and spares its memory in the many small containers (list rows, settings).
+constexpr std::size_t kUnindexedEntries = 16;
+
 template <typename I>
 I FloatToInteger(Float v)
 {
@@ -120,25 +124,52 @@ Bool operator==(const GeData& a, const GeData& b)
 
 // ---- BaseContainer -----------------------------------------------------------------------------
 
+std::pair<Int32, GeData>* BaseContainer::Find(Int32 id)
+{
+	return const_cast<std::pair<Int32, GeData>*>(static_cast<const BaseContainer*>(this)->Find(id));
+}
+
+const std::pair<Int32, GeData>* BaseContainer::Find(Int32 id) const
+{
+	if (_index.empty())
+	{
+		for (const auto& entry : _entries)
+			if (entry.first == id)
+				return &entry;
+		return nullptr;
+	}
+	const auto at = _index.find(id);
+	return at != _index.end() ? &_entries[at->second] : nullptr;
+}
+
+void BaseContainer::IndexAll()
+{
+	_index.clear();
+	if (_entries.size() <= kUnindexedEntries)
+		return;
+	_index.reserve(_entries.size());
+	for (std::size_t i = 0; i < _entries.size(); ++i)
+		_index.emplace(_entries[i].first, i);
+}
+
 void BaseContainer::SetData(Int32 id, const GeData& value)
 {
-	for (auto& entry : _entries)
+	if (auto* entry = Find(id))
 	{
-		if (entry.first == id)
-		{
-			entry.second = value;
-			return;
-		}
+		entry->second = value;
+		return;
 	}
 	_entries.emplace_back(id, value);
+	if (!_index.empty())
+		_index.emplace(id, _entries.size() - 1);
+	else if (_entries.size() > kUnindexedEntries)
+		IndexAll();
 }
 
 const GeData* BaseContainer::GetDataPointer(Int32 id) const
 {
-	for (const auto& entry : _entries)
-		if (entry.first == id)
-			return &entry.second;
-	return nullptr;
+	const auto* entry = Find(id);
+	return entry != nullptr ? &entry->second : nullptr;
 }
 
 const GeData& BaseContainer::GetData(Int32 id) const
@@ -197,10 +228,8 @@ BaseContainer BaseContainer::GetContainer(Int32 id) const
 
 BaseContainer* BaseContainer::GetContainerInstance(Int32 id)
 {
-	for (auto& entry : _entries)
-		if (entry.first == id)
-			return const_cast<BaseContainer*>(entry.second.GetContainer());
-	return nullptr;
+	auto* entry = Find(id);
+	return entry != nullptr ? const_cast<BaseContainer*>(entry->second.GetContainer()) : nullptr;
 }
 
 const BaseContainer* BaseContainer::GetContainerInstance(Int32 id) const
@@ -217,15 +246,14 @@ void* BaseContainer::GetVoid(Int32 id, void* preset) const
 
 Bool BaseContainer::RemoveData(Int32 id)
 {
-	for (auto it = _entries.begin(); it != _entries.end(); ++it)
-	{
-		if (it->first == id)
-		{
-			_entries.erase(it);
-			return true;
-		}
-	}
-	return false;
+	const auto* entry = Find(id);
+	if (entry == nullptr)
+		return false;
+	_entries.erase(_entries.begin() + (entry - _entries.data()));
+	// The later entries moved up one place.
+	if (!_index.empty())
+		IndexAll();
+	return true;
 }
 
 Int32 BaseContainer::GetIndexId(Int index) const
