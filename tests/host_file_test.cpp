@@ -247,6 +247,38 @@ std::vector<std::pair<std::string, bool>> ListAll(BrowseFiles& browser, const Fi
 	return entries;
 }
 
+// A name that is not UTF-8 (a folder and a file named "caf\xE9" in Latin-1) is listed, joined,
+// found and opened byte for byte.
+TEST_F(HostTest, NamesThatAreNotUtf8AreListedAndOpenedByteForByte)
+{
+	TempDir dir;
+	dir.Write("caf\xE9/caf\xE9.ibl", "[Header]");
+	dir.Write("caf\xC3\xA9/other.ibl", "");  // the same name spelled in UTF-8: another folder
+
+	AutoAlloc<BrowseFiles> folders;
+	folders->Init(dir.Name(), 0);
+	std::vector<std::string> shown;
+	while (folders->GetNext())
+	{
+		const Filename folder = dir.Name() + folders->GetFilename();
+		shown.push_back(folders->GetFilename().GetString().GetUtf8());
+		EXPECT_TRUE(GeFExist(folder, true)) << folder.GetSystemPath();
+		AutoAlloc<BrowseFiles> files;
+		files->Init(folder, 0);
+		ASSERT_TRUE(files->GetNext());
+		const Filename file = folder + files->GetFilename();
+		EXPECT_TRUE(GeFExist(file)) << file.GetSystemPath();
+		EXPECT_EQ(file.GetFile().CheckSuffix("ibl"_s), true);
+		AutoAlloc<BaseFile> reader;
+		ASSERT_TRUE(reader->Open(file)) << file.GetSystemPath();
+		char bytes[16] = {};
+		EXPECT_EQ(reader->ReadBytes(bytes, sizeof(bytes), true), folder.GetFile().GetString().HoldsEscapedBytes() ? 8 : 0);
+	}
+	EXPECT_EQ(shown, (std::vector<std::string>{"caf\xC3\xA9", "caf\xC3\xA9"})) << "both read as the same word";
+	const std::vector<std::pair<std::string, bool>> listed = ListAll(*folders, dir.Name());
+	EXPECT_EQ(listed, (std::vector<std::pair<std::string, bool>>{{"caf\xC3\xA9", true}, {"caf\xE9", true}}));
+}
+
 int OpenDescriptors()
 {
 	std::error_code ec;

@@ -242,6 +242,44 @@ TEST(HostString, BytesOut)
 	EXPECT_EQ(copy, nullptr);
 }
 
+// A name of the file system goes back to it byte for byte, whatever bytes it holds; people read
+// its bytes that are not UTF-8 as the characters of their own numbers.
+TEST(HostString, SystemNamesKeepTheirBytesAndReadAsText)
+{
+	struct Row
+	{
+		const char* name;
+		std::string bytes;
+		std::u32string chars;
+		std::string shown;  // GetUtf8
+	};
+	const Row rows[] = {
+		{"utf-8", "caf\xC3\xA9", U"caf\u00E9", "caf\xC3\xA9"},
+		{"lone latin-1 byte", "caf\xE9", U"caf\xDCE9", "caf\xC3\xA9"},
+		{"broken sequence byte by byte", "\xE2\x82x", U"\xDCE2\xDC82x", "\xC3\xA2\xC2\x82x"},
+		{"overlong form", "\xC0\xAF", U"\xDCC0\xDCAF", "\xC3\x80\xC2\xAF"},
+		{"surrogate", "\xED\xA0\x80", U"\xDCED\xDCA0\xDC80", "\xC3\xAD\xC2\xA0\xC2\x80"},
+		{"highest byte", "\xFF.ibl", U"\xDCFF.ibl", "\xC3\xBF.ibl"},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.name);
+		const String name = String::FromSystemBytes(row.bytes.data(), static_cast<Int>(row.bytes.size()));
+		EXPECT_EQ(Chars(name), row.chars);
+		EXPECT_EQ(name.GetSystemBytes(), row.bytes);
+		EXPECT_EQ(Filename(name).GetSystemPath(), row.bytes);
+		EXPECT_EQ(name.GetUtf8(), row.shown);
+		EXPECT_EQ(name.HoldsEscapedBytes(), row.chars != U"caf\u00E9");
+	}
+	// The escaped name and the one spelled with the character are two names.
+	EXPECT_NE(String::FromSystemBytes("caf\xE9", 4), String("caf\xC3\xA9"));
+	EXPECT_FALSE(String("caf\xE9").HoldsEscapedBytes()) << "byte text keeps its Latin-1 reading";
+	EXPECT_EQ(Chars(String::FromSystemBytes("\xE9", 1).ToUpper()), U"\xDCE9") << "no letter case";
+	char buffer[8];
+	EXPECT_EQ(String::FromSystemBytes("\xE9x", 2).GetCString(buffer, sizeof(buffer)), 3);
+	EXPECT_STREQ(buffer, "\xC3\xA9x");
+}
+
 TEST(HostString, FormatStringFillsPlaceholdersInTurn)
 {
 	EXPECT_EQ(FormatString("@ preset(s) loaded"_s, Int32(3)), "3 preset(s) loaded"_s);

@@ -198,3 +198,37 @@ TEST_F(SessionCollections, RelativeFoldersAreStoredAbsoluteAndHandedOnAsPaths)
 	EXPECT_EQ(Entries(dumps[0]["gadgets"]["10005"]), std::vector<std::string>{"Dash"});
 	EXPECT_EQ(dumps[0]["gadgets"]["10066"]["filename"], dir.Path("tools"));
 }
+
+// Names that are not UTF-8 (Latin-1 "é", the byte E9): a collection folder chosen in the dialog,
+// a set folder and a set file. Each set loads and reloads from its file, the collection comes
+// back after a restart, and the preferences keep the folder's exact bytes beside its text.
+TEST_F(SessionCollections, NamesThatAreNotUtf8LoadReloadAndComeBackAfterARestart)
+{
+	const std::string collection = dir.Path("coll\xE9");
+	// Set files of that age spell their names in Latin-1 too.
+	dir.Write("coll\xE9/caf\xE9/set.ibl", "[Header]\r\nName = \"Folder Caf\xE9\"\r\n");
+	dir.Write("coll\xE9/plain/caf\xE9.ibl", "[Header]\r\nName = \"File Caf\xE9\"\r\n");
+	const std::string prefs = dir.Path("prefs.json");
+	const std::string script = dir.Write("latin1.vks",
+		"prefs " + prefs + "\nstart\nexecute 1025128\nmodal-set 10089 Old\nmodal-set 10090 " + collection +
+			"\nmodal-click 1\nclick 6003\nselect-row 1\nclick 10027\ndump manager\nquit\n"
+			"start\nexecute 1025128\ndump manager\ndump prefs\nquit\n");
+	const HostRun run = RunScriptFile(dir, script);
+	ASSERT_EQ(run.status, 0) << run.err << run.out;
+	EXPECT_EQ(run.out.find("[message]"), std::string::npos) << run.out;
+	const std::vector<nlohmann::json> dumps = ManagerDumps(run.out);
+	ASSERT_EQ(dumps.size(), 2u);
+	for (const nlohmann::json& dump : dumps)
+		EXPECT_EQ(RowNames(dump), (std::vector<std::string>{"Folder Caf\xC3\xA9", "File Caf\xC3\xA9"}));
+	EXPECT_EQ(dumps[0]["gadgets"]["10014"]["text"], "File Caf\xC3\xA9") << "reloaded from its file";
+
+	// The stored folder: its text as people read it, its bytes exactly.
+	std::string hex;
+	for (const unsigned char c : collection)
+		hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+	const nlohmann::json stored = nlohmann::json::parse(testutil::ReadFile(prefs));
+	const nlohmann::json folder = stored["plugins"][0]["container"]["entries"][1];
+	EXPECT_EQ(folder["id"], 1250);
+	EXPECT_EQ(folder["value"], dir.Path("coll\xC3\xA9"));
+	EXPECT_EQ(folder["bytes"], hex);
+}

@@ -185,7 +185,7 @@ int DemoCommand(const Arguments& args)
 	if (args.size() > 1)
 		return UsageError("demo: takes at most one folder");
 	const std::string folder = args.empty() ? std::string(VELKIN_SOURCE_DIR) + "/samples" : args[0];
-	if (!GeFExist(Filename(String(folder.c_str())), true))
+	if (!GeFExist(Filename(String::FromSystemBytes(folder.data(), static_cast<Int>(folder.size()))), true))
 	{
 		std::cerr << "velkin-host: demo: no collection folder " << folder << '\n';
 		return 1;

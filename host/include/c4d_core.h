@@ -36,6 +36,14 @@ using Utf32Char = char32_t;
 //   broken sequence) becomes the character with the byte's own number (Latin-1 fallback).
 // XBIT: every byte is one character with the byte's own number (ISO 8859-1).
 // In both, a NUL byte inside an explicit length adds no character.
+//
+// Names of the file system are bytes, not always UTF-8. The stand-in carries a name's bytes that
+// are not UTF-8 as escaped bytes: the code points U+DC80..U+DCFF, 0xDC00 plus the byte, as
+// Python's "surrogateescape" does. UTF-8 decoding never yields these code points, so a name
+// listed from the file system goes back to it byte for byte (String::FromSystemBytes and
+// GetSystemBytes, Filename::GetSystemPath). In text for people (UTF-8 and XBIT out, the console,
+// dumps) an escaped byte shows as the character of its own number, as the byte would read in a
+// text file: the folder "caf\xE9" shows as "café" and still names its own folder.
 enum class STRINGENCODING
 {
 	UTF8,
@@ -144,9 +152,15 @@ public:
 	Char* GetCStringCopy(STRINGENCODING encoding = STRINGENCODING::UTF8) const;
 	Int GetCString(Char* buffer, Int bufferSize, STRINGENCODING encoding = STRINGENCODING::UTF8) const;
 
-	// Stand-in access to the characters (also used by the harness for UTF-8 output).
+	// Stand-in access to the characters (also used by the harness for UTF-8 output, where
+	// escaped bytes show as characters; see STRINGENCODING).
 	const std::u32string& GetUtf32() const { return _text; }
 	std::string GetUtf8() const;
+	// A name's bytes as the file system gives them, bytes that are not UTF-8 escaped, and back.
+	static String FromSystemBytes(const Char* bytes, Int length);
+	std::string GetSystemBytes() const;
+	// True when the text carries escaped bytes (UTF-8 out cannot give it back exactly).
+	Bool HoldsEscapedBytes() const;
 
 private:
 	friend String internal::Joined(std::initializer_list<const String*> parts);

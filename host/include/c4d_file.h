@@ -45,8 +45,9 @@ public:
 	friend Bool operator==(const Filename& a, const Filename& b) { return a._path == b._path; }
 	friend Bool operator!=(const Filename& a, const Filename& b) { return a._path != b._path; }
 
-	// The path as the operating system takes it (UTF-8).
-	std::string GetSystemPath() const { return _path.GetUtf8(); }
+	// The path as the operating system takes it: UTF-8, escaped bytes as themselves (see
+	// STRINGENCODING), so a listed name opens what was listed.
+	std::string GetSystemPath() const { return _path.GetSystemBytes(); }
 
 private:
 	maxon::String _path;

@@ -3,7 +3,9 @@
 // in the order of the entries; TYPE is Int32 (also Bool), Int64, Float, String, Filename, Vector
 // (value [x,y,z]), Container (value a nested container) or, where the caller handles links, Link.
 // Floats that JSON cannot hold (infinities, NaN) are the texts "inf", "-inf", "nan"; others are
-// written with the digits that read back as the same value.
+// written with the digits that read back as the same value. A String or Filename that holds bytes
+// of a file system name that are not UTF-8 (see STRINGENCODING) has its UTF-8 text in "value" and
+// its exact bytes in "bytes" (hex), which reading takes first.
 // Templates over the JSON type, so that the scene dump keeps its keys in order (ordered_json)
 // while the preferences file keeps its own (json).
 #pragma once
@@ -74,6 +76,43 @@ I Integer(const Json& j)
 	return static_cast<I>(v);
 }
 
+// A text's "value", and "bytes" for one holding escaped bytes.
+template <typename Json>
+void PutText(Json& entry, const maxon::String& text)
+{
+	entry["value"] = text.GetUtf8();
+	if (!text.HoldsEscapedBytes())
+		return;
+	static const char kDigits[] = "0123456789abcdef";
+	std::string hex;
+	for (const unsigned char c : text.GetSystemBytes())
+		hex += {kDigits[c >> 4], kDigits[c & 15]};
+	entry["bytes"] = hex;
+}
+
+// The text of an entry PutText wrote; throws on anything else.
+template <typename Json>
+maxon::String GetText(const Json& entry)
+{
+	const auto bytes = entry.find("bytes");
+	if (bytes == entry.end())
+		return FromUtf8(entry.at("value").template get_ref<const std::string&>());
+	const std::string& hex = bytes->template get_ref<const std::string&>();
+	if (hex.size() % 2 != 0)
+		throw std::runtime_error("bad bytes");
+	const auto digit = [](char c) -> int {
+		if (c >= '0' && c <= '9')
+			return c - '0';
+		if (c >= 'a' && c <= 'f')
+			return c - 'a' + 10;
+		throw std::runtime_error("bad bytes");
+	};
+	std::string system;
+	for (std::size_t i = 0; i < hex.size(); i += 2)
+		system.push_back(static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1])));
+	return maxon::String::FromSystemBytes(system.data(), static_cast<Int>(system.size()));
+}
+
 template <typename Json>
 const Json& Array(const Json& j)
 {
@@ -109,11 +148,11 @@ Json ContainerToJson(const BaseContainer& bc, const std::function<Json(const GeD
 				break;
 			case DA_STRING:
 				entry["type"] = "String";
-				entry["value"] = data.GetString().GetUtf8();
+				PutText(entry, data.GetString());
 				break;
 			case DA_FILENAME:
 				entry["type"] = "Filename";
-				entry["value"] = data.GetFilename().GetString().GetUtf8();
+				PutText(entry, data.GetFilename().GetString());
 				break;
 			case DA_VECTOR:
 			{
@@ -163,9 +202,9 @@ BaseContainer ContainerFromJson(const Json& j, const std::function<GeData(const 
 		else if (type == "Float")
 			bc.SetFloat(id, FloatFromJson(value));
 		else if (type == "String")
-			bc.SetString(id, FromUtf8(value.template get_ref<const std::string&>()));
+			bc.SetString(id, GetText(entry));
 		else if (type == "Filename")
-			bc.SetFilename(id, Filename(FromUtf8(value.template get_ref<const std::string&>())));
+			bc.SetFilename(id, Filename(GetText(entry)));
 		else if (type == "Vector")
 		{
 			if (!value.is_array() || value.size() != 3)

@@ -498,7 +498,7 @@ Filename BrowseFiles::GetFilename() const
 	const Entry* entry = Current();
 	if (entry == nullptr)
 		return Filename();
-	return Filename(maxon::String(entry->name.data(), static_cast<Int>(entry->name.size())));
+	return Filename(maxon::String::FromSystemBytes(entry->name.data(), static_cast<Int>(entry->name.size())));
 }
 
 Bool BrowseFiles::IsDir() const

@@ -6,6 +6,8 @@
 //              "plugins":[{"plugin":ID,"container":CONTAINER}...]}
 // CONTAINER:  {"id":N,"entries":[{"id":N,"type":"Int32|Int64|Float|String|Filename|Vector|Container",
 //              "value":...}...]}
+// A String or Filename holding bytes that are not UTF-8 (a file system name, see STRINGENCODING)
+// has its UTF-8 text in "value" and its exact bytes in "bytes" (hex), which reading takes first.
 // Floats that JSON cannot hold (infinities, NaN) are written as the texts "inf", "-inf", "nan".
 #include <unistd.h>
 

@@ -13,6 +13,13 @@ namespace maxon
 namespace
 {
 constexpr Utf32Char kReplacement = 0xFFFD;
+// A system name's byte that is not UTF-8 is carried as this code point plus the byte (0x80..0xFF).
+constexpr Utf32Char kFirstEscapedByte = 0xDC00;
+
+bool IsEscapedByte(Utf32Char c)
+{
+	return c >= kFirstEscapedByte + 0x80 && c <= kFirstEscapedByte + 0xFF;
+}
 
 // Length of the valid UTF-8 sequence at p (at most `avail` bytes), 0 when it is not valid.
 int ValidUtf8Length(const unsigned char* p, Int avail, Utf32Char& out)
@@ -55,7 +62,15 @@ int ValidUtf8Length(const unsigned char* p, Int avail, Utf32Char& out)
 	return len;
 }
 
-void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING encoding)
+// What a byte that starts no valid UTF-8 sequence becomes.
+enum class InvalidBytes
+{
+	Latin1,  // the character with the byte's own number
+	Escape   // the escape of the byte (a system name's bytes, kept exactly)
+};
+
+void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING encoding,
+	InvalidBytes invalid = InvalidBytes::Latin1)
 {
 	if (bytes == nullptr)
 		return;
@@ -95,7 +110,8 @@ void Decode(std::u32string& out, const Char* bytes, Int length, STRINGENCODING e
 		const int len = ValidUtf8Length(p + i, length - i, cp);
 		if (len == 0)
 		{
-			*q++ = b;  // Latin-1 fallback, one byte at a time
+			// One byte at a time: its Latin-1 character, or in a system name its escape.
+			*q++ = invalid == InvalidBytes::Escape ? kFirstEscapedByte + b : b;
 			++i;
 		}
 		else
@@ -133,7 +149,14 @@ void EncodeUtf8(std::string& out, Utf32Char c)
 	}
 }
 
-std::string Encode(const std::u32string& text, STRINGENCODING encoding)
+// What an escaped byte becomes in bytes out.
+enum class EscapedBytes
+{
+	Shown,  // the character of the byte's own number, for people to read
+	Raw     // the byte itself, for the system
+};
+
+std::string Encode(const std::u32string& text, STRINGENCODING encoding, EscapedBytes escaped = EscapedBytes::Shown)
 {
 	// The leading ASCII run (a whole path, as a rule) is one byte a character in both encodings.
 	const auto ascii = std::find_if(text.begin(), text.end(), [](Utf32Char c) { return c >= 0x80; });
@@ -141,10 +164,13 @@ std::string Encode(const std::u32string& text, STRINGENCODING encoding)
 	std::transform(text.begin(), ascii, out.begin(), [](Utf32Char c) { return static_cast<char>(c); });
 	for (auto c = ascii; c != text.end(); ++c)
 	{
-		if (encoding == STRINGENCODING::XBIT)
-			out.push_back(static_cast<char>(*c <= 0xFF ? *c : U'?'));
+		const Utf32Char shown = IsEscapedByte(*c) ? *c - kFirstEscapedByte : *c;
+		if (IsEscapedByte(*c) && escaped == EscapedBytes::Raw)
+			out.push_back(static_cast<char>(shown));
+		else if (encoding == STRINGENCODING::XBIT)
+			out.push_back(static_cast<char>(shown <= 0xFF ? shown : U'?'));
 		else
-			EncodeUtf8(out, *c);
+			EncodeUtf8(out, shown);
 	}
 	return out;
 }
@@ -529,11 +555,7 @@ Int String::GetCString(Char* buffer, Int bufferSize, STRINGENCODING encoding) co
 	std::string bytes;
 	for (Utf32Char c : _text)
 	{
-		std::string one;
-		if (encoding == STRINGENCODING::XBIT)
-			one.push_back(static_cast<char>(c <= 0xFF ? c : U'?'));
-		else
-			EncodeUtf8(one, c);
+		const std::string one = Encode(std::u32string(1, c), encoding);
 		if (static_cast<Int>(bytes.size() + one.size()) > bufferSize - 1)
 			break;
 		bytes += one;
@@ -546,5 +568,22 @@ Int String::GetCString(Char* buffer, Int bufferSize, STRINGENCODING encoding) co
 std::string String::GetUtf8() const
 {
 	return Encode(_text, STRINGENCODING::UTF8);
+}
+
+String String::FromSystemBytes(const Char* bytes, Int length)
+{
+	String text;
+	Decode(text._text, bytes, length, STRINGENCODING::UTF8, InvalidBytes::Escape);
+	return text;
+}
+
+std::string String::GetSystemBytes() const
+{
+	return Encode(_text, STRINGENCODING::UTF8, EscapedBytes::Raw);
+}
+
+Bool String::HoldsEscapedBytes() const
+{
+	return std::any_of(_text.begin(), _text.end(), IsEscapedByte);
 }
 }  // namespace maxon

@@ -84,7 +84,7 @@ Filename ChosenPath(const Filename& path)
 	if (ec)
 		return path;
 	const std::string bytes = absolute.lexically_normal().string();
-	return Filename(maxon::String(bytes.data(), static_cast<Int>(bytes.size())));
+	return Filename(maxon::String::FromSystemBytes(bytes.data(), static_cast<Int>(bytes.size())));
 }
 }  // namespace hostgui
 

@@ -129,8 +129,8 @@ std::string ValueFromText(const GadgetT* g, const std::string& text, GeData* val
 	}
 	else if (g->kind == Kind::EditText || g->kind == Kind::MultiLineEdit)
 		*value = GeData(FromUtf8(text));
-	else if (g->kind == Kind::FileName)
-		*value = GeData(Filename(FromUtf8(text)));
+	else if (g->kind == Kind::FileName)  // the chooser gives the file system's own bytes of the name
+		*value = GeData(Filename(maxon::String::FromSystemBytes(text.data(), static_cast<Int>(text.size()))));
 	else
 		return Describe(g) + " takes no value";
 	return std::string();

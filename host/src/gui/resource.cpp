@@ -124,7 +124,11 @@ const maxon::String& GeResource::LoadString(Int32 id)
 
 // ---- the plug-in's folders ---------------------------------------------------------------------
 
-Filename GeGetPluginPath() { return Filename(FromUtf8(Reg().pluginFolder)); }
+Filename GeGetPluginPath()
+{
+	const std::string& folder = Reg().pluginFolder;
+	return Filename(maxon::String::FromSystemBytes(folder.data(), static_cast<Int>(folder.size())));
+}
 
 Filename GeGetPluginResourcePath()
 {
