@@ -3,12 +3,19 @@
 // saves them in full and, after a restart of the host with the same file, loads them again. The
 // manager must hold exactly the collections it counts, a current collection within them, a
 // preview size the drop-down offers, and after the restart the same collections as before.
+// Nothing is lost on the way: a file the host cannot read at all is moved aside as it was, and
+// everything of a file it can read that is not the module's own container (other plug-ins' items,
+// entries and items it cannot read, other members) is the same after the save and the restart.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
@@ -43,6 +50,22 @@ struct Workspace
 
 using CollectionTexts = std::vector<std::pair<std::string, std::string>>;
 
+// The stored preferences but the module's own plug-in item.
+nlohmann::json OthersThanTheModule()
+{
+	nlohmann::json stored = nlohmann::json::parse(hosttest::PreferencesJson());
+	nlohmann::json& plugins = stored["plugins"];
+	for (auto item = plugins.begin(); item != plugins.end(); ++item)
+	{
+		if (item->is_object() && item->contains("plugin") && (*item)["plugin"] == VELKIN_COMMAND_ID)
+		{
+			plugins.erase(item);
+			break;
+		}
+	}
+	return stored;
+}
+
 // Loads the preferences from the file as the host reads it at a start; aborts when the manager's
 // state contradicts itself.
 CollectionTexts LoadFromFile(Workspace& workspace)
@@ -70,10 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	if (!workspace.file.Write(data, size))
 		return 0;
 	const CollectionTexts loaded = LoadFromFile(workspace);
+	const std::string& path = workspace.file.Path();
+	if (!fs::exists(path))
+	{
+		// Moved aside, byte for byte.
+		const std::string aside = path + ".bad-1";
+		std::ifstream in(aside, std::ios::binary);
+		const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		if (kept != std::string(reinterpret_cast<const char*>(data), size))
+			std::abort();
+		std::error_code ec;
+		fs::remove(aside, ec);
+	}
+	const nlohmann::json others = OthersThanTheModule();
 	if (!workspace.manager.SavePreferences())
 		return 0;
 	hosttest::ClearPreferences();
-	if (LoadFromFile(workspace) != loaded)
+	if (LoadFromFile(workspace) != loaded || OthersThanTheModule() != others)
 		std::abort();
 	return 0;
 }

@@ -287,7 +287,9 @@ TEST_F(HostTest, PreferencesSurviveARestart)
 	EXPECT_EQ(nlohmann::json::parse(testutil::ReadFile(file)), nlohmann::json::parse(hosttest::PreferencesJson()));
 }
 
-TEST_F(HostTest, MalformedPreferencesReadAsEmpty)
+// A file that is no preferences document at all is moved aside, byte for byte, before anything is
+// written in its place, and the console says where.
+TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 {
 	const struct
 	{
@@ -299,31 +301,90 @@ TEST_F(HostTest, MalformedPreferencesReadAsEmpty)
 		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
 		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}"},
 		{"foreign json", "[1,2,3]"},
-		{"wrong version", R"({"format":"velkin-host-preferences","version":9,"plugins":[]})"},
-		{"wrong entry type",
-			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[{"id":1,"type":"Int32","value":"x"}]}}]})"},
-		{"unknown type tag",
-			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[{"id":1,"type":"Link","value":0}]}}]})"},
-		{"int32 out of range",
-			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[{"id":1,"type":"Int32","value":4294967296}]}}]})"},
+		{"wrong version", R"({"format":"velkin-host-preferences","version":2,"plugins":[]})"},
+		{"cut short", R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})"},
 		{"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
 	};
-	TempDir dir;
 	for (const auto& row : rows)
 	{
 		SCOPED_TRACE(row.name);
+		TempDir dir;
+		dir.Write("prefs.json.bad-1", "an earlier one");
 		const std::string file = dir.Write("prefs.json", row.bytes);
+		hosttest::ClearConsole();
 		hosttest::SetPreferencesFile(file);
 		EXPECT_EQ(GetWorldPluginData(1), nullptr);
-		EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
+		EXPECT_FALSE(std::filesystem::exists(file));
+		EXPECT_EQ(testutil::Console(), std::vector<std::string>{"The preferences file " + file +
+			" cannot be read; it was moved to " + file + ".bad-2 and the preferences start empty."});
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
+		EXPECT_EQ(testutil::ReadFile(file + ".bad-1"), "an earlier one");
 	}
+	TempDir dir;
 	hosttest::SetPreferencesFile(dir.Path("absent.json"));
 	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
-	hosttest::SetPreferencesFile(dir.Path());  // a folder
+	hosttest::SetPreferencesFile(dir.Path());  // a folder: left alone, never written
 	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	EXPECT_FALSE(SetWorldPluginData(kPlugin, AllTypes(), false));
+	EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
 }
 
-TEST_F(HostTest, NestedContainersTooDeepReadAsEmpty)
+// Entries and plug-in items the host cannot read are kept as they were and written back
+// unchanged at their places; everything else in the file is read.
+TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
+{
+	const std::string velkin = R"({"plugin":1025128,"container":{"id":0,"entries":[{"id":1207,"type":"Int32","value":1},)"
+							   R"({"id":1250,"type":"Filename","value":"/sets"},{"id":1251,"type":"String","value":"Mine"}]}})";
+	const std::string kept[] = {
+		R"({"id":1,"type":"Bool","value":true})",
+		R"({"id":2,"type":"Int32","value":4294967296})",
+		R"({"id":3,"type":"Int32","value":"x"})",
+		R"({"id":4,"type":"Int32","value":4,"note":"a member this host does not write"})",
+		R"({"id":5,"type":"Container","value":{"id":0,"entries":[{"id":1,"type":"Link","value":0}]}})",
+	};
+	std::string other = R"({"plugin":77,"container":{"id":9,"entries":[{"id":10,"type":"String","value":"first"},)";
+	for (const std::string& entry : kept)
+		other += entry + ",";
+	other += R"({"id":11,"type":"Float","value":2.5}]}})";
+	const std::string outOfRange = R"({"plugin":4294967296,"container":{"id":0,"entries":[]}})";
+	TempDir dir;
+	const std::string file = dir.Write("prefs.json", R"({"format":"velkin-host-preferences","version":1,"comment":"mine","plugins":[)" +
+		velkin + "," + other + "," + outOfRange + "]}");
+	hosttest::SetPreferencesFile(file);
+	const BaseContainer* read = GetWorldPluginData(77);
+	ASSERT_NE(read, nullptr);
+	EXPECT_EQ(read->GetId(), 9);
+	EXPECT_EQ(read->GetEntryCount(), 2);
+	EXPECT_EQ(read->GetString(10), "first"_s);
+	EXPECT_EQ(read->GetFloat(11), 2.5);
+	ASSERT_NE(GetWorldPluginData(kPlugin), nullptr);
+	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetString(1251), "Mine"_s);
+
+	// The module stores its container: the rest of the file is written back as it was.
+	BaseContainer mine;
+	mine.SetInt32(1207, 0);
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, mine, false));
+	const nlohmann::json written = nlohmann::json::parse(testutil::ReadFile(file));
+	EXPECT_EQ(written["comment"], "mine");
+	ASSERT_EQ(written["plugins"].size(), 3u);
+	EXPECT_EQ(written["plugins"][0], nlohmann::json::parse(other)) << "in the order of the ids";
+	EXPECT_EQ(written["plugins"][2], nlohmann::json::parse(outOfRange));
+
+	// An entry the plug-in sets under the id of a kept one takes its place.
+	BaseContainer update;
+	update.SetInt32(1, 1);
+	ASSERT_TRUE(SetWorldPluginData(77, update, true));
+	const nlohmann::json entries = nlohmann::json::parse(hosttest::PreferencesJson())["plugins"][0]["container"]["entries"];
+	ASSERT_EQ(entries.size(), 7u);
+	EXPECT_EQ(entries[0]["id"], 10);
+	EXPECT_EQ(entries[1]["id"], 2);
+	EXPECT_EQ(entries[6], nlohmann::json::parse(R"({"id":1,"type":"Int32","value":1})"));
+}
+
+// A container nested deeper than the host reads is kept as it was.
+TEST_F(HostTest, NestedContainersTooDeepAreKeptUnread)
 {
 	BaseContainer deep;
 	deep.SetInt32(1, 1);
@@ -336,8 +397,12 @@ TEST_F(HostTest, NestedContainersTooDeepReadAsEmpty)
 	TempDir dir;
 	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
 	ASSERT_TRUE(SetWorldPluginData(kPlugin, deep, false));
+	const std::string written = testutil::ReadFile(dir.Path("prefs.json"));
 	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
-	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+	ASSERT_NE(GetWorldPluginData(kPlugin), nullptr);
+	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetEntryCount(), 0);
+	ASSERT_TRUE(hosttest::SavePreferences());
+	EXPECT_EQ(testutil::ReadFile(dir.Path("prefs.json")), written);
 }
 
 TEST_F(HostTest, UnwritablePreferencesRefuseAndKeepData)

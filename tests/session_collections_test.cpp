@@ -232,3 +232,35 @@ TEST_F(SessionCollections, NamesThatAreNotUtf8LoadReloadAndComeBackAfterARestart
 	EXPECT_EQ(folder["value"], dir.Path("coll\xC3\xA9"));
 	EXPECT_EQ(folder["bytes"], hex);
 }
+
+// A start and a quit with a preferences file that holds what the host cannot read: another
+// plug-in's entry of a type it does not know is written back as it was beside the module's
+// collections; a file cut short is moved aside whole, and the console says where.
+TEST_F(SessionCollections, StartAndQuitKeepWhatThePreferencesHold)
+{
+	const std::string velkin = R"({"plugin":1025128,"container":{"id":0,"entries":[{"id":1207,"type":"Int32","value":1},)"
+							   R"({"id":1250,"type":"Filename","value":")" + dir.Path("one") +
+		R"("},{"id":1251,"type":"String","value":"One"}]}})";
+	const std::string other = R"({"plugin":77,"container":{"id":0,"entries":[{"id":1,"type":"Bool","value":true}]}})";
+	const std::string whole = R"({"format":"velkin-host-preferences","version":1,"plugins":[)" + other + "," + velkin + "]}\n";
+	const std::string prefs = dir.Path("prefs.json");
+	const std::string script = dir.Write("start_quit.vks", "prefs " + prefs + "\nstart\nquit\nstart\nexecute 1025128\ndump manager\nquit\n");
+
+	dir.Write("prefs.json", whole);
+	const HostRun kept = RunScriptFile(dir, script);
+	ASSERT_EQ(kept.status, 0) << kept.err << kept.out;
+	const nlohmann::json stored = nlohmann::json::parse(testutil::ReadFile(prefs));
+	EXPECT_EQ(stored["plugins"][0], nlohmann::json::parse(other));
+	EXPECT_EQ(stored["plugins"][1]["container"]["entries"][2]["value"], "One");
+	EXPECT_EQ(RowNames(ManagerDumps(kept.out).at(0)), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+
+	const std::string cut = whole.substr(0, whole.size() - 3);
+	dir.Write("prefs.json", cut);
+	const HostRun movedAside = RunScriptFile(dir, script);
+	ASSERT_EQ(movedAside.status, 0) << movedAside.err << movedAside.out;
+	EXPECT_EQ(testutil::ReadFile(prefs + ".bad-1"), cut);
+	EXPECT_NE(movedAside.out.find("The preferences file " + prefs + " cannot be read; it was moved to " + prefs +
+				  ".bad-1 and the preferences start empty.\n"),
+		std::string::npos)
+		<< movedAside.out;
+}

@@ -10,9 +10,11 @@
 // while the preferences file keeps its own (json).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -182,42 +184,65 @@ Json ContainerToJson(const BaseContainer& bc, const std::function<Json(const GeD
 	return out;
 }
 
+// True when the object has no other members than these.
+template <typename Json>
+bool OnlyMembers(const Json& j, std::initializer_list<const char*> names)
+{
+	for (const auto& member : j.items())
+		if (std::none_of(names.begin(), names.end(), [&member](const char* name) { return member.key() == name; }))
+			return false;
+	return true;
+}
+
+template <typename Json>
+BaseContainer ContainerFromJson(const Json& j, const std::function<GeData(const Json&)>* readLink = nullptr, int depth = 0);
+
+// Sets one entry of that shape into bc; throws on anything else (members it does not write among
+// them), bc unchanged.
+template <typename Json>
+void ReadEntry(BaseContainer& bc, const Json& entry, const std::function<GeData(const Json&)>* readLink = nullptr, int depth = 0)
+{
+	if (!entry.is_object() || !OnlyMembers(entry, {"id", "type", "value", "bytes"}))
+		throw std::runtime_error("bad entry");
+	const Int32 id = Integer<Int32>(entry.at("id"));
+	const std::string& type = entry.at("type").template get_ref<const std::string&>();
+	const Json& value = entry.at("value");
+	if (entry.contains("bytes") && type != "String" && type != "Filename")
+		throw std::runtime_error("bytes of no text");
+	if (type == "Int32")
+		bc.SetInt32(id, Integer<Int32>(value));
+	else if (type == "Int64")
+		bc.SetInt64(id, Integer<Int64>(value));
+	else if (type == "Float")
+		bc.SetFloat(id, FloatFromJson(value));
+	else if (type == "String")
+		bc.SetString(id, GetText(entry));
+	else if (type == "Filename")
+		bc.SetFilename(id, Filename(GetText(entry)));
+	else if (type == "Vector")
+	{
+		if (!value.is_array() || value.size() != 3)
+			throw std::runtime_error("bad vector");
+		bc.SetVector(id, Vector(FloatFromJson(value[0]), FloatFromJson(value[1]), FloatFromJson(value[2])));
+	}
+	else if (type == "Container")
+		bc.SetContainer(id, ContainerFromJson<Json>(value, readLink, depth + 1));
+	else if (type == "Link" && readLink != nullptr)
+		bc.SetData(id, (*readLink)(value));
+	else
+		throw std::runtime_error("bad type");
+}
+
 // The container of that shape; throws on anything else, on nesting deeper than
 // kMaxContainerDepth, and on a Link entry when there is no readLink to make its value.
 template <typename Json>
-BaseContainer ContainerFromJson(const Json& j, const std::function<GeData(const Json&)>* readLink = nullptr, int depth = 0)
+BaseContainer ContainerFromJson(const Json& j, const std::function<GeData(const Json&)>* readLink, int depth)
 {
-	if (depth > kMaxContainerDepth || !j.is_object())
+	if (depth > kMaxContainerDepth || !j.is_object() || !OnlyMembers(j, {"id", "entries"}))
 		throw std::runtime_error("bad container");
 	BaseContainer bc(Integer<Int32>(j.at("id")));
 	for (const Json& entry : Array(j.at("entries")))
-	{
-		const Int32 id = Integer<Int32>(entry.at("id"));
-		const std::string& type = entry.at("type").template get_ref<const std::string&>();
-		const Json& value = entry.at("value");
-		if (type == "Int32")
-			bc.SetInt32(id, Integer<Int32>(value));
-		else if (type == "Int64")
-			bc.SetInt64(id, Integer<Int64>(value));
-		else if (type == "Float")
-			bc.SetFloat(id, FloatFromJson(value));
-		else if (type == "String")
-			bc.SetString(id, GetText(entry));
-		else if (type == "Filename")
-			bc.SetFilename(id, Filename(GetText(entry)));
-		else if (type == "Vector")
-		{
-			if (!value.is_array() || value.size() != 3)
-				throw std::runtime_error("bad vector");
-			bc.SetVector(id, Vector(FloatFromJson(value[0]), FloatFromJson(value[1]), FloatFromJson(value[2])));
-		}
-		else if (type == "Container")
-			bc.SetContainer(id, ContainerFromJson<Json>(value, readLink, depth + 1));
-		else if (type == "Link" && readLink != nullptr)
-			bc.SetData(id, (*readLink)(value));
-		else
-			throw std::runtime_error("bad type");
-	}
+		ReadEntry(bc, entry, readLink, depth);
 	return bc;
 }
 }  // namespace hostcore

@@ -46,11 +46,36 @@ extern std::recursive_mutex g_prefsMutex;
 extern PluginContainers g_plugins;
 extern std::string g_prefsFile;
 
+// What the preferences file held that the stand-in cannot read, as JSON text, written back as it
+// was: entries of a plug-in's container (each after the number of readable entries that came
+// before it, with its id when that could be read), whole plug-in items, and other members of the
+// document.
+struct UnreadEntry
+{
+	std::size_t after = 0;
+	bool hasId = false;
+	Int32 id = 0;
+	std::string json;
+};
+struct UnreadPreferences
+{
+	std::map<Int32, std::vector<UnreadEntry>> entries;
+	std::vector<std::string> plugins;
+	std::map<std::string, std::string> members;
+};
+extern UnreadPreferences g_unread;
+// The file could not be read at all nor moved aside: it is left alone, and never written over.
+extern bool g_prefsFileHeld;
+
 // The preferences file: its JSON document, reading and writing (the shape is described in
-// preferences.cpp).
+// preferences.cpp); g_unread goes with the containers both ways. A file that cannot be read at
+// all is moved aside to PATH.bad-<n> with a console line saying where, before anything could be
+// written in its place; when it cannot be moved, g_prefsFileHeld is set.
 nlohmann::json PluginsToJson(const PluginContainers& plugins);
 PluginContainers ReadPreferencesFile(const std::string& path);
 bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins);
+// Forgets every container and what was kept unread (the file and its path stay).
+void ForgetPreferences();
 
 // Forgets every container and detaches the preferences file (the file stays); a step of ResetHost.
 void ResetPreferences();

@@ -65,7 +65,7 @@ void SetPreferencesFile(const std::string& path)
 {
 	std::lock_guard lock(g_prefsMutex);
 	g_prefsFile = path;
-	g_plugins.clear();
+	hostcore::ForgetPreferences();
 	if (!path.empty())
 		g_plugins = ReadPreferencesFile(path);
 }
@@ -81,7 +81,7 @@ bool SavePreferences()
 void ClearPreferences()
 {
 	std::lock_guard lock(g_prefsMutex);
-	g_plugins.clear();
+	hostcore::ForgetPreferences();
 }
 
 std::string PreferencesJson()
@@ -109,7 +109,7 @@ namespace hostcore
 void ResetPreferences()
 {
 	std::lock_guard lock(g_prefsMutex);
-	g_plugins.clear();
+	ForgetPreferences();
 	g_prefsFile.clear();
 }
 }  // namespace hostcore

@@ -9,16 +9,24 @@
 // A String or Filename holding bytes that are not UTF-8 (a file system name, see STRINGENCODING)
 // has its UTF-8 text in "value" and its exact bytes in "bytes" (hex), which reading takes first.
 // Floats that JSON cannot hold (infinities, NaN) are written as the texts "inf", "-inf", "nan".
+//
+// Reading takes every entry it can. An entry of another shape (a type this host does not know, a
+// value out of range, members it does not write), a plug-in item it cannot read (an id out of
+// range, a container of another shape) and other members of the document are kept as they were
+// and written back unchanged, an entry at its place among the others; an entry that the plug-in
+// later sets under the same id takes its place. A file that is no such document at all (not JSON,
+// cut short, another format or version) is moved aside to NAME.bad-<n> before anything is written
+// in its place, and the console says where.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +39,8 @@ namespace hostcore
 std::recursive_mutex g_prefsMutex;
 std::map<Int32, std::unique_ptr<BaseContainer>> g_plugins;
 std::string g_prefsFile;
+UnreadPreferences g_unread;
+bool g_prefsFileHeld = false;
 }  // namespace hostcore
 
 namespace
@@ -39,10 +49,121 @@ using nlohmann::json;
 using hostcore::g_plugins;
 using hostcore::g_prefsFile;
 using hostcore::g_prefsMutex;
+using hostcore::g_unread;
+using hostcore::UnreadEntry;
 using hostcore::WritePreferencesFile;
 
 constexpr const char* kFormat = "velkin-host-preferences";
 constexpr int kVersion = 1;
+
+// A plug-in's container with its unread entries at their places (those whose id the container
+// now holds give way to it).
+json ContainerWithUnread(const BaseContainer& bc, const std::vector<UnreadEntry>* unread)
+{
+	json out = hostcore::ContainerToJson<json>(bc);
+	if (unread == nullptr)
+		return out;
+	json entries = json::array();
+	const json& written = out["entries"];
+	std::size_t next = 0;
+	const auto putUnread = [&](std::size_t upTo) {
+		for (; next < unread->size() && (*unread)[next].after <= upTo; ++next)
+		{
+			const UnreadEntry& entry = (*unread)[next];
+			if (!entry.hasId || bc.GetDataPointer(entry.id) == nullptr)
+				entries.push_back(json::parse(entry.json));
+		}
+	};
+	for (std::size_t i = 0; i < written.size(); ++i)
+	{
+		putUnread(i);
+		entries.push_back(written[i]);
+	}
+	putUnread(static_cast<std::size_t>(-1));
+	out["entries"] = std::move(entries);
+	return out;
+}
+
+// A plug-in item into plugins with every entry that can be read, the others into g_unread; false
+// when the item itself cannot be read (its id, its container's id or shape, an id read before).
+bool ReadPlugin(const json& item, hostcore::PluginContainers& plugins)
+{
+	if (!item.is_object() || !hostcore::OnlyMembers(item, {"plugin", "container"}) || !item.contains("container"))
+		return false;
+	const json& container = item["container"];
+	if (!container.is_object() || !hostcore::OnlyMembers(container, {"id", "entries"}) || !container.contains("entries") ||
+		!container["entries"].is_array())
+		return false;
+	Int32 id = 0;
+	Int32 containerId = 0;
+	try
+	{
+		id = hostcore::Integer<Int32>(item.at("plugin"));
+		containerId = hostcore::Integer<Int32>(container.at("id"));
+	}
+	catch (const std::exception&)
+	{
+		return false;
+	}
+	if (plugins.count(id) != 0)
+		return false;
+	auto bc = std::make_unique<BaseContainer>(containerId);
+	std::vector<UnreadEntry> unread;
+	for (const json& entry : container["entries"])
+	{
+		try
+		{
+			hostcore::ReadEntry(*bc, entry);
+		}
+		catch (const std::exception&)
+		{
+			UnreadEntry& kept = unread.emplace_back();
+			kept.after = static_cast<std::size_t>(bc->GetEntryCount());
+			kept.json = entry.dump();
+			try
+			{
+				kept.id = hostcore::Integer<Int32>(entry.at("id"));
+				kept.hasId = true;
+			}
+			catch (const std::exception&)
+			{
+			}
+		}
+	}
+	plugins[id] = std::move(bc);
+	if (!unread.empty())
+		g_unread.entries[id] = std::move(unread);
+	return true;
+}
+
+maxon::String Shown(const std::string& path)
+{
+	return maxon::String::FromSystemBytes(path.data(), static_cast<Int>(path.size()));
+}
+
+// Moves a file that cannot be read out of the way, to the first free PATH.bad-<n>, and says where;
+// when it cannot be moved it is held: nothing is written over it.
+void MoveAside(const std::string& path)
+{
+	for (int n = 1; n <= 1000; ++n)
+	{
+		const std::string aside = path + ".bad-" + std::to_string(n);
+		int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+		if (moved != 0 && (errno == EINVAL || errno == ENOSYS))
+			moved = ::access(aside.c_str(), F_OK) == 0 ? (errno = EEXIST, -1) : std::rename(path.c_str(), aside.c_str());
+		if (moved == 0)
+		{
+			GePrint("The preferences file "_s + Shown(path) + " cannot be read; it was moved to "_s + Shown(aside) +
+				" and the preferences start empty."_s);
+			return;
+		}
+		if (errno != EEXIST)
+			break;
+	}
+	hostcore::g_prefsFileHeld = true;
+	GePrint("The preferences file "_s + Shown(path) +
+		" cannot be read and cannot be moved aside; it is left as it is and the preferences are not saved."_s);
+}
 }  // namespace
 
 namespace hostcore
@@ -51,40 +172,71 @@ json PluginsToJson(const std::map<Int32, std::unique_ptr<BaseContainer>>& plugin
 {
 	json list = json::array();
 	for (const auto& [id, bc] : plugins)
-		list.push_back({{"plugin", id}, {"container", hostcore::ContainerToJson<json>(*bc)}});
-	return {{"format", kFormat}, {"version", kVersion}, {"plugins", std::move(list)}};
+	{
+		const auto unread = g_unread.entries.find(id);
+		list.push_back({{"plugin", id}, {"container", ContainerWithUnread(*bc, unread != g_unread.entries.end() ? &unread->second : nullptr)}});
+	}
+	for (const std::string& item : g_unread.plugins)
+		list.push_back(json::parse(item));
+	json doc = {{"format", kFormat}, {"version", kVersion}, {"plugins", std::move(list)}};
+	for (const auto& [name, value] : g_unread.members)
+		doc[name] = json::parse(value);
+	return doc;
 }
 
-// The plug-in containers of a preferences file; empty for an absent, unreadable or foreign file.
+// The plug-in containers of a preferences file; empty for an absent file and one moved aside.
 std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::string& path)
 {
 	std::map<Int32, std::unique_ptr<BaseContainer>> plugins;
-	std::ifstream in(path, std::ios::binary);
-	if (!in)
+	g_unread = UnreadPreferences();
+	g_prefsFileHeld = false;
+	int fd = -1;
+	std::int64_t size = 0;
+	const FileKind kind = OpenRegularFile(path, &fd, &size);
+	if (kind == FileKind::Missing && ::access(path.c_str(), F_OK) != 0)
+		return plugins;  // nothing there yet
+	if (kind == FileKind::Folder || kind == FileKind::Special)
+	{
+		// Not a file that was written here: left alone, never written over.
+		g_prefsFileHeld = true;
+		GePrint("The preferences file "_s + Shown(path) + " is no file; it is left as it is and the preferences are not saved."_s);
 		return plugins;
-	std::stringstream text;
-	text << in.rdbuf();
-	const json doc = json::parse(text.str(), nullptr, false);
-	try
-	{
-		if (!doc.is_object() || doc.at("format") != kFormat || doc.at("version") != kVersion)
-			return plugins;
-		for (const json& plugin : hostcore::Array(doc.at("plugins")))
-		{
-			const Int32 id = hostcore::Integer<Int32>(plugin.at("plugin"));
-			plugins[id] = std::make_unique<BaseContainer>(hostcore::ContainerFromJson(plugin.at("container")));
-		}
 	}
-	catch (const std::exception&)
+	std::string text;
+	if (fd >= 0)
 	{
-		plugins.clear();
+		text.resize(static_cast<std::size_t>(size));
+		text.resize(ReadDescriptor(fd, text.data(), size, true));
+		::close(fd);
 	}
+	const json doc = kind == FileKind::Regular ? json::parse(text, nullptr, false) : json();
+	const auto member = [&doc](const char* name) { return doc.is_object() && doc.contains(name) ? doc[name] : json(); };
+	if (!doc.is_object() || member("format") != kFormat || member("version") != kVersion || !member("plugins").is_array())
+	{
+		MoveAside(path);
+		return plugins;
+	}
+	for (const auto& item : doc.items())
+		if (item.key() != "format" && item.key() != "version" && item.key() != "plugins")
+			g_unread.members[item.key()] = item.value().dump();
+	for (const json& item : doc["plugins"])
+		if (!ReadPlugin(item, plugins))
+			g_unread.plugins.push_back(item.dump());
 	return plugins;
+}
+
+void ForgetPreferences()
+{
+	g_plugins.clear();
+	g_unread = UnreadPreferences();
+	g_prefsFileHeld = false;
 }
 
 // Writes beside the target and renames, so a crash never leaves half a file behind.
 bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins)
 {
+	if (g_prefsFileHeld)
+		return false;
 	const std::string text = PluginsToJson(plugins).dump(1, '\t');
 	const std::string temp = path + ".tmp" + std::to_string(::getpid());
 	FILE* f = std::fopen(temp.c_str(), "wb");
