@@ -271,7 +271,6 @@ public:
 			std::printf("start + quit with 25,000 preference entries %.1f ms, with 250,000 %.1f ms (%.2fx; linear: 10x)\n",
 				small * 1e3, large * 1e3, large / small);
 	}
-
 };
 }  // namespace
 
