@@ -50,11 +50,14 @@ struct Workspace
 
 using CollectionTexts = std::vector<std::pair<std::string, std::string>>;
 
-// The stored preferences but the module's own plug-in item.
+// The stored preferences but the module's own container (the readable plug-in items come first;
+// an item under the module's id that the host could not read is kept as the others are).
 nlohmann::json OthersThanTheModule()
 {
 	nlohmann::json stored = nlohmann::json::parse(hosttest::PreferencesJson());
 	nlohmann::json& plugins = stored["plugins"];
+	if (GetWorldPluginData(VELKIN_COMMAND_ID) == nullptr)
+		return stored;
 	for (auto item = plugins.begin(); item != plugins.end(); ++item)
 	{
 		if (item->is_object() && item->contains("plugin") && (*item)["plugin"] == VELKIN_COMMAND_ID)
