@@ -516,6 +516,64 @@ inline const String PRESETS_FILTERED_STATUS = " preset(s) loaded (*** note: filt
 // files are a few kilobytes, and the bound keeps a stray large file with the suffix cheap.
 inline constexpr Int IBL_READ_LIMIT = 25000;
 
+// ---- scene content --------------------------------------------------------------------------------
+
+// The names the builders give to what they make. Earlier sets and the module's materials are
+// found again by these names alone (the warning null asks the user to keep them).
+namespace SceneNames
+{
+inline constexpr const char* SET = "sIBL_Set";
+inline constexpr const char* BACKGROUND_SKY = "sIBL_BGSky";
+inline constexpr const char* LIGHTING_SKY = "sIBL_ENSky";
+inline constexpr const char* REFLECTION_SKY = "sIBL_RESky";
+inline constexpr const char* SUN = "sIBL_Sun";
+inline constexpr const char* LIGHTSMITH_ILLUMINATION = "sIBL LS illum.";
+inline constexpr const char* LIGHTSMITH_FRAME = "sIBL LS frame";
+}  // namespace SceneNames
+
+// Redshift's ids: its video post, whose type is also the render engine value that selects
+// Redshift, and its light object (domes, sun and lights).
+inline constexpr Int32 REDSHIFT_VIDEOPOST = 1036219;
+inline constexpr Int32 REDSHIFT_LIGHT = 1036751;
+
+// The role of a sky (or a Redshift dome), a plain code passed between the build steps; the
+// operations that take one accept any code and make nothing role-specific for an unknown one.
+namespace SkyKind
+{
+inline constexpr Int32 Background = 5100;
+inline constexpr Int32 Lighting = 5101;
+inline constexpr Int32 Reflection = 5102;
+}  // namespace SkyKind
+
+// The set null of a build and its name null, under which the builders put everything else
+// (directly after the name null, or first under the set null when there is no name null). Both
+// belong to the document; setNull is null when it could not be made, and then nothing else is.
+struct PresetFrame
+{
+	BaseObject* setNull = nullptr;
+	BaseObject* nameNull = nullptr;
+};
+
+// The sky objects of one standard build, background, lighting and reflection; null for a sky
+// that is not built or could not be made. They belong to the document.
+struct SkyObjects
+{
+	BaseObject* background = nullptr;
+	BaseObject* lighting = nullptr;
+	BaseObject* reflection = nullptr;
+};
+
+// Where a sun or light stands that sits at u, v (0 to 1) in the set's latitude-longitude images,
+// v 0 being the top row: rotated (heading, pitch, 0) in radians and placed at position, relative
+// to the set null. Both builders place their suns and lights so.
+struct LightPlacement
+{
+	Float64 heading = 0.0;
+	Float64 pitch = 0.0;
+	Vector position;
+};
+LightPlacement PlaceLight(Float64 u, Float64 v);
+
 // The sIBL manager: a non-modal dialog that holds the options, the collections and the state of
 // the loaded sets. The set library's and the scene builders' operations are its members.
 class SIBLDialog : public GeDialog
@@ -643,6 +701,76 @@ public:
 	// Three comma-separated numbers on 0..255 into a colour on 0..1 (no clamp).
 	static Vector ParseColor(String colorText);
 
+	// ---- scene builders -----------------------------------------------------------------------
+	// They build the selected set (PresetLibrary::presets at currentPreset) with the options of
+	// settings. What they make belongs to the document at once; they report nothing of their
+	// own beyond the console lines named below, and an allocation that fails leaves out that node
+	// and what would hang on it.
+
+	// Builds the selected set in the active document for the standard renderer, in one undo step.
+	// False, with nothing changed, when no set is selected or there is no active document; true
+	// otherwise, also when parts of the set could not be made.
+	Bool ApplyPresetStandard();
+	// Makes the standard renderer the engine of the active render data, with an undo entry when it
+	// was another; nothing without render data. Always true.
+	Bool UseStandardRenderer(BaseDocument* doc);
+	// Switches off, each with an undo entry, every light among first, its following siblings and
+	// all below them: the host's lights (Olight), or Redshift's with redshift.
+	void SwitchOffLights(BaseDocument* doc, BaseObject* first, Bool redshift);
+	// Enables (on) or disables the global illumination video post of the active render data; on
+	// adds one, with an undo entry, where there is none. A console line without render data.
+	void SetGlobalIllumination(BaseDocument* doc, Bool on);
+	// Turns the set null to the set's north (heading), with an undo entry; sets with Lightsmith
+	// entries are not turned.
+	void RotateToNorth(BaseDocument* doc, BaseObject* setNull);
+	// What a build does to the scene before it makes its set: switches off the lights of the
+	// builder's kind when settings ask for it, then hides the earlier sets or removes them.
+	void PrepareSceneForPreset(BaseDocument* doc, Bool redshiftLights);
+	// The set null "sIBL_Set" at the top of the document with its name, engine and warning nulls,
+	// each with an undo entry. Without a name null the engine and warning nulls are left out.
+	PresetFrame MakePresetFrame(BaseDocument* doc, const String& engineName);
+
+	// Skies: the sky objects (or spheres) whose options are on, for sets without Lightsmith
+	// entries; then the sky material of each sky whose option is on and whose file is named, with
+	// the texture and compositing tags on the sky objects that exist.
+	SkyObjects MakeSkyObjects(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
+	void MakeSkyMaterials(BaseDocument* doc, const SkyObjects& skies);
+	// A standard material named name with a bitmap shader on the set's file (folder + file, set
+	// only when it exists), first in the material list, with an undo entry; nullptr when the
+	// material or its shader cannot be allocated (nothing is left behind).
+	BaseMaterial* MakeSkyMaterial(BaseDocument* doc, const String& file, const String& name, Int32 skyKind);
+	// A spherical texture tag with material, first on sky. False when the tag cannot be allocated.
+	Bool AddTextureTag(BaseDocument* doc, BaseMaterial* material, BaseObject* sky);
+	// A compositing tag with the switches of the sky's role, first on sky. False when the tag
+	// cannot be allocated.
+	Bool AddCompositingTag(BaseDocument* doc, BaseObject* sky, Int32 skyKind);
+
+	// Sun and lights, under setNull directly after nameNull (first without one). MakeSun is false
+	// when the light cannot be allocated; MakeLights is true when at least one light was made.
+	Bool MakeSun(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
+	Bool MakeLights(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
+
+	// The Lightsmith objects of the selected set under parent, after pred. Always false.
+	Bool MakeLightsmithObjects(BaseDocument* doc, BaseObject* parent, BaseObject* pred);
+
+	// Earlier sets, found by the name "sIBL_Set" alone. Hiding turns every set null among first,
+	// its following siblings and all below them (not below a set null) off in viewport and
+	// render, with undo entries. Removing unlinks and frees every set with all below it and every
+	// material of the module's names, without undo entries: undoing a build does not bring them
+	// back.
+	void HidePresetSets(BaseDocument* doc, BaseObject* first);
+	void RemovePresetSets(BaseDocument* doc);
+	// Unlinks and frees object, everything below it and, unless spareSiblings, its following
+	// siblings with everything below them; each after everything below it and after the siblings
+	// that follow it. object's preceding siblings and parent stay.
+	void FreeObjectTree(BaseDocument* doc, BaseObject* object, Bool spareSiblings);
+	// The scene part of the clear command: for engine 0 or 1 removes the earlier sets, and for
+	// Redshift (when installed) asks its video post to update. Other engines remove nothing.
+	void ClearSceneForRenderer(BaseDocument* doc, Int32 engine);
+	// The clear command: asks first when settings say so; on Yes (or without the question)
+	// clears the active document, refreshes and closes the manager. No: nothing happens.
+	void ClearPresetSetsCommand();
+
 	// ---- members ----------------------------------------------------------------------------
 	Banner banner;
 	CommentField commentField;
@@ -671,6 +799,8 @@ public:
 private:
 	// The record at index in the shown list, or nullptr.
 	static Preset* PresetAt(Int32 index);
+	// The selected set, or nullptr when none is selected.
+	const Preset* SelectedPreset() const { return PresetAt(currentPreset); }
 };
 
 // ---- the command ----------------------------------------------------------------------------------

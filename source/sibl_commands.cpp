@@ -86,6 +86,20 @@ void AddCollection(SIBLDialog& manager)
 	}
 }
 
+// Builds the selected set for the chosen engine and closes the manager, whatever the builder
+// reports. With no set loaded only the options are read and the window stays open.
+void ApplySelectedPreset(SIBLDialog& manager)
+{
+	manager.ReadSettingsFromGadgets();
+	if (manager.presetCount <= 0)
+		return;
+	if (manager.settings.renderEngine == 1 && manager.redshiftInstalled)
+		manager.ApplyPresetStandard();  // the Redshift builder's branch, until it exists
+	else
+		manager.ApplyPresetStandard();
+	manager.Close();
+}
+
 void StartSiblEdit(SIBLDialog& manager)
 {
 	if (manager.sibleditFolder.GetString() == ""_s)
@@ -279,13 +293,11 @@ Bool SIBLDialog::Command(Int32 id, const BaseContainer& msg)
 			break;
 		case IDM_APPLY_PRESET:
 		case IDC_APPLY_PRESET:
-			// Only the options are taken: nothing builds the set into the scene, so the window
-			// stays open rather than closing as if it had been applied.
-			ReadSettingsFromGadgets();
+			ApplySelectedPreset(*this);
 			break;
 		case IDM_CLEAR_SCENE:
 		case IDC_CLEAR_SCENE:
-			// Nothing is cleared: the module puts nothing into the scene to remove.
+			ClearPresetSetsCommand();
 			break;
 		case IDM_SIBLEDIT:
 		case IDC_SIBLEDIT:

@@ -10,9 +10,6 @@
 
 namespace
 {
-// A video-post plug-in registered under this id means Redshift is installed.
-constexpr Int32 REDSHIFT_PLUGIN_ID = 1036219;
-
 const String MANAGER_TITLE = "Velkin for Cinema 4D, version 2.0"_s;
 
 struct MenuItem
@@ -147,8 +144,9 @@ SIBLDialog::~SIBLDialog()
 
 Bool SIBLDialog::CreateLayout()
 {
-	// Tested at every opening: Redshift may have been installed or removed meanwhile.
-	redshiftInstalled = FindPlugin(REDSHIFT_PLUGIN_ID, PLUGINTYPE::VIDEOPOST) != nullptr;
+	// Redshift is installed when its video post is registered; tested at every opening, as it may
+	// have been installed or removed meanwhile.
+	redshiftInstalled = FindPlugin(REDSHIFT_VIDEOPOST, PLUGINTYPE::VIDEOPOST) != nullptr;
 
 	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_MANAGER, "Velkin: could not load resource file."_s))
 		return false;
