@@ -41,9 +41,12 @@ void SetPosition(BaseDocument* doc, BaseObject* light, const LightPlacement& pla
 LightPlacement PlaceLight(Float64 u, Float64 v)
 {
 	LightPlacement place;
+	// H = π − (u + 0.25)·2π and P = −(π/2 − π·v), height −500·sin P. The pitch and the height are
+	// written so that they are the same numbers and a light at the horizon (v 0.5) gets 0 rather
+	// than −0.
 	place.heading = PI - (u + 0.25) * PI2;
-	place.pitch = -(PI05 - PI * v);
-	place.position = Vector(0.0, -LIGHT_DISTANCE * std::sin(place.pitch), 0.0);
+	place.pitch = PI * v - PI05;
+	place.position = Vector(0.0, 0.0 - LIGHT_DISTANCE * std::sin(place.pitch), 0.0);
 	return place;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,24 @@ inline void ExpectGolden(const std::string& name, const std::string& text)
 	}
 	const std::string golden = testutil::ReadFile(path);
 	ASSERT_FALSE(golden.empty()) << "no golden file " << path << "; VELKIN_UPDATE_GOLDEN=1 writes it";
-	EXPECT_EQ(text, golden) << "the build differs from " << path;
+	if (text == golden)
+		return;
+	// The first line that differs, with its number: the files are long.
+	std::istringstream got(text), want(golden);
+	std::string gotLine, wantLine;
+	int line = 0;
+	while (true)
+	{
+		++line;
+		const bool more = static_cast<bool>(std::getline(got, gotLine));
+		const bool moreWanted = static_cast<bool>(std::getline(want, wantLine));
+		if (!more || !moreWanted || gotLine != wantLine)
+		{
+			ADD_FAILURE() << "the build differs from " << path << " at line " << line << ":\n  golden: "
+						  << (moreWanted ? wantLine : "(end)") << "\n  built:  " << (more ? gotLine : "(end)");
+			return;
+		}
+	}
 }
 
 class SceneFixture : public managertest::ManagerFixture
