@@ -188,6 +188,35 @@ TEST_F(SceneStandardTest, UndoAfterABuildGivesBackTheDocumentAsItWas)
 	}
 }
 
+// ---- the apply command -------------------------------------------------------------------------------
+
+TEST_F(SceneStandardTest, ApplyWithNoSetLoadedReadsTheOptionsBuildsNothingAndStaysOpen)
+{
+	Open();
+	ASSERT_EQ(hosttest::SetValueOnly(&manager, kNorth, "false"), "");
+	EXPECT_EQ(Click(kApply), "");
+	EXPECT_FALSE(manager.settings.rotateToNorth) << "the options are read all the same";
+	EXPECT_EQ(hosttest::FindDialog(VELKIN_COMMAND_ID), &manager);
+	EXPECT_EQ(Dump(Doc())["objects"], ojson::array());
+}
+
+TEST_F(SceneStandardTest, ApplyClosesTheManagerAlsoWhenNothingCouldBeBuilt)
+{
+	Pick(kThreeImages);
+	hosttest::SetActiveDocument(nullptr);
+	Apply();
+	EXPECT_EQ(hosttest::EventCount(), 0);
+}
+
+TEST_F(SceneStandardTest, ApplyBuildsTheSetWithTheOptionsTheGadgetsShow)
+{
+	Pick(kThreeImages);
+	// Typed into the gadget without its command reaching the manager: apply reads it anyway.
+	ASSERT_EQ(hosttest::SetValueOnly(&manager, kLightType, "1"), "");
+	Apply();
+	EXPECT_EQ(Param(NodeNamed(FirstSet()["children"], "Key"), LIGHT_TYPE)["value"], LIGHT_TYPE_OMNI);
+}
+
 // ---- render engine and global illumination --------------------------------------------------------
 
 TEST_F(SceneStandardTest, AnotherRenderEngineBecomesTheStandardOneWithAnUndoEntryAndANotification)
