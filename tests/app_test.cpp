@@ -139,6 +139,45 @@ TEST(App, DemoShowsTheManagerOnTheSampleSets)
 		EXPECT_THAT(run.out, testing::HasSubstr(line));
 }
 
+TEST(App, DemoAppliesASetWithASunAndLightsThenASecondOverItAndUndoes)
+{
+	const HostRun run = RunHost({"demo"});
+	ASSERT_EQ(run.status, 0) << run.err;
+	const std::string& out = run.out;
+	const std::size_t applied = out.find("7. The user picks \"Evening Loft\" (lights: 2) and clicks \"Apply preset\"");
+	const std::size_t second = out.find("8. The user runs \"Velkin\" again", applied);
+	const std::size_t undone = out.find("9. The user undoes", second);
+	const std::size_t reopened = out.find("10. The user runs \"Velkin\" again", undone);
+	const std::size_t quit = out.find("11. The user closes the manager and quits the host.", reopened);
+	ASSERT_NE(applied, std::string::npos) << out;
+	ASSERT_NE(second, std::string::npos) << out;
+	ASSERT_NE(undone, std::string::npos) << out;
+	ASSERT_NE(reopened, std::string::npos) << out;
+	ASSERT_NE(quit, std::string::npos) << out;
+
+	// The scene after each step, as the host's object manager lists it.
+	const std::string first = out.substr(applied, second - applied);
+	for (const char* line : {
+			 "   Objects:\n     sIBL_Set [Null] rot (-1.5708, 0, 0)\n",
+			 "       Important! Do not rename any of these objects!! [Null]\n       Using C4D standard renderer [Null]\n"
+			 "       Evening Loft [Null]\n       Lamp [Light] ",
+			 "       sIBL_BGSky [Sky] tags: Compositing, Texture -> sIBL_BGSky\n   Materials:\n",
+			 "   Render data: engine 0; video posts: Global Illumination\n",
+		 })
+		EXPECT_THAT(first, testing::HasSubstr(line));
+	const std::string both = out.substr(second, undone - second);
+	EXPECT_THAT(both, testing::HasSubstr("\"Desert Noon\": the first set stays, hidden"));
+	EXPECT_THAT(both, testing::HasSubstr("       Desert Noon [Null]\n"));
+	EXPECT_THAT(both, testing::HasSubstr("     sIBL_Set [Null] rot (-1.5708, 0, 0) hidden\n"));
+	EXPECT_THAT(both, testing::HasSubstr("       Lamp [Light] pos (0, -93.6907, 0) rot (-2.9531, 0.188496, 0) off\n"));
+	const std::string after = out.substr(undone, reopened - undone);
+	EXPECT_EQ(after.find("Desert Noon"), std::string::npos);
+	EXPECT_EQ(after.find("hidden"), std::string::npos);
+	EXPECT_EQ(after.find(" off"), std::string::npos);
+	EXPECT_THAT(after, testing::HasSubstr("       Evening Loft [Null]\n"));
+	EXPECT_THAT(out.substr(reopened), testing::HasSubstr("   Collections: \"Samples\" (current)\n"));
+}
+
 TEST(App, DemoRunsToTheEndOnAFolderWhereTheKeywordMatchesNothing)
 {
 	const testutil::TempDir collection;
@@ -148,6 +187,9 @@ TEST(App, DemoRunsToTheEndOnAFolderWhereTheKeywordMatchesNothing)
 	EXPECT_EQ(run.err, "");
 	EXPECT_THAT(run.out, testing::HasSubstr("No presets matching the filter string were found"));
 	EXPECT_THAT(run.out, testing::HasSubstr("the filter stayed off"));
+	// With one set and no lights the demo applies that set twice.
+	EXPECT_THAT(run.out, testing::HasSubstr("The user picks \"Quiet Meadow\" (lights: 0)"));
+	EXPECT_THAT(run.out, testing::HasSubstr("   \"Quiet Meadow\": the first set stays, hidden"));
 	EXPECT_THAT(run.out, testing::HasSubstr("The user closes the manager"));
 }
 

@@ -1,12 +1,16 @@
 // velkin-host demo: the main job on the bundled sample collection, played as a user at the host
 // would play it. The module's shared library is loaded and started; the user runs the command,
 // adds the collection through the add-collection dialog, looks at the first set, filters the sets
-// by a keyword, clears the filter and closes the manager. After each step the demo prints what the
-// window shows (read from its gadgets, as the user sees them) and what the console and the
-// message boxes said meanwhile. The preferences stay in memory: the demo writes no file.
+// by a keyword and clears the filter; then applies a set with a sun and lights, applies a second
+// set over it (the first is hidden), undoes that, and closes the manager. After each step the demo
+// prints what the window shows (read from its gadgets, as the user sees them) or the scene (as the
+// host's object manager lists it) and what the console and the message boxes said meanwhile. The
+// preferences stay in memory: the demo writes no file.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "hosttest/plugin.h"
+#include "hosttest/scene.h"
 
 namespace velkinhost
 {
@@ -51,6 +56,8 @@ enum : Int32
 	MATCH = 10054,
 	MATCH_ANY = 10055,
 	APPLY_FILTER = 10058,
+	APPLY_PRESET = 10026,
+	REMOVE_OLD_SETS = 10039,
 	CLEAR_FILTER = 10059,
 	ADD_NAME = 10089,
 	ADD_FOLDER = 10090,
@@ -165,6 +172,44 @@ void PrintSet(GeDialog* manager)
 			  << "   Preview button: " << (hosttest::Gadget(manager, PREVIEW).enabled ? "enabled" : "disabled") << "\n";
 }
 
+// The active document as the host's object manager shows it, indented under the step.
+void PrintScene()
+{
+	std::istringstream tree(hosttest::SceneTree(GetActiveDocument()));
+	for (std::string line; std::getline(tree, line);)
+		std::cout << "   " << line << "\n";
+}
+
+std::string RowName(GeDialog* manager, int row)
+{
+	const std::vector<hosttest::ListRow> rows = hosttest::ListRows(manager, LIST);
+	return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].data.GetString(kNameColumn).GetUtf8()
+															: std::string();
+}
+
+// Looks through the list as the user would, row by row, for the first set without Lightsmith
+// cards (whose build has skies) that is not named skip and, with withLights, has lights; -1 when
+// there is none. The set last looked at stays selected.
+int FindSet(GeDialog* manager, bool withLights, const std::string& skip)
+{
+	const int count = static_cast<int>(hosttest::ListRows(manager, LIST).size());
+	for (int row = 0; row < count; ++row)
+	{
+		if (RowName(manager, row) == skip || !hosttest::SelectRow(manager, LIST, row).empty())
+			continue;
+		if (Text(manager, INFO_LIGHTSMITH) == "0" && (!withLights || Text(manager, INFO_LIGHTS) != "0"))
+			return row;
+	}
+	return -1;
+}
+
+// Selects the set at row and applies it; the manager closes. "" or what went wrong.
+std::string ApplySet(GeDialog* manager, int row)
+{
+	const std::string error = hosttest::SelectRow(manager, LIST, row);
+	return error.empty() ? hosttest::Click(manager, APPLY_PRESET) : error;
+}
+
 // A step the user takes: its title, then what came of it.
 void Step(int& number, const std::string& title)
 {
@@ -254,6 +299,46 @@ int DemoCommand(const Arguments& args)
 	{
 		Step(step, "No set matched, so the filter stayed off: \"Clear filter\" is disabled and the user skips it.");
 	}
+
+	// A set with a sun and lights where the folder has one; the second set is another one where
+	// there is another, else the same set again.
+	int first = FindSet(manager, true, "");
+	if (first < 0)
+		first = std::max(FindSet(manager, false, ""), 0);
+	const std::string firstName = RowName(manager, first);
+	if (!Check(hosttest::SelectRow(manager, LIST, first)))
+		return 1;
+	Step(step, "The user picks \"" + firstName + "\" (lights: " + Text(manager, INFO_LIGHTS) +
+			") and clicks \"Apply preset\": the set is built in the scene and the manager closes.");
+	if (!Check(ApplySet(manager, first)))
+		return 1;
+	record.PrintNew();
+	PrintScene();
+
+	Step(step, "The user runs \"Velkin\" again, leaves \"Remove earlier sets\" off and applies another set:");
+	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
+		return Check("the manager did not open again: " + error), 1;
+	int second = FindSet(manager, false, firstName);
+	if (second < 0)
+		second = first;
+	std::cout << "   \"" << RowName(manager, second) << "\": the first set stays, hidden in viewport and render, its lights\n"
+			  << "   switched off (\"Switch off lights\" is on).\n";
+	if (!Check(hosttest::UserSet(manager, REMOVE_OLD_SETS, "false")) || !Check(ApplySet(manager, second)))
+		return 1;
+	record.PrintNew();
+	PrintScene();
+
+	Step(step, "The user undoes the last step in the host (Edit > Undo): the second set goes, the first shows again.");
+	if (!hosttest::Undo())
+		return Check("nothing to undo"), 1;
+	record.PrintNew();
+	PrintScene();
+
+	Step(step, "The user runs \"Velkin\" again: the manager opens on the same collection.");
+	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
+		return Check("the manager did not open again: " + error), 1;
+	record.PrintNew();
+	PrintBrowser(manager);
 
 	Step(step, "The user closes the manager and quits the host.");
 	if (!Check(hosttest::CloseDialog(manager)))
