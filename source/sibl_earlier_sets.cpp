@@ -21,9 +21,12 @@ const String CLEAR_QUESTION =
 	"This will clear any sIBL preset(s) from the scene for the currently selected render engine. This option "
 	"cannot be undone. \n\nAre you sure you want to proceed?"_s;
 
+// Made once: the hiding walk compares the name of every object of the document with it.
+const String SET_NAME(SceneNames::SET);
+
 Bool IsPresetSet(const BaseObject* object)
 {
-	return object->GetName() == String(SceneNames::SET);
+	return object->GetName() == SET_NAME;
 }
 
 void TellRedshiftToUpdate(BaseDocument* doc)
@@ -58,8 +61,7 @@ void SIBLDialog::HidePresetSets(BaseDocument* doc, BaseObject* first)
 
 void SIBLDialog::RemovePresetSets(BaseDocument* doc)
 {
-	const String setName(SceneNames::SET);
-	while (BaseObject* set = doc->SearchObject(setName))
+	while (BaseObject* set = doc->SearchObject(SET_NAME))
 	{
 		set->Remove();
 		while (BaseObject* child = set->GetDown())
