@@ -12,7 +12,7 @@
 // - build steps: the builder's own steps called one after the other inside one undo group (frame,
 //   skies, sky materials and tags, sun, global illumination, lights, north), without the walks.
 // Beside them, a plain allocation: the same kinds and number of nodes allocated, named and freed,
-// outside any document and without undo.
+// outside any document and without undo, while a document of the same size is open.
 //
 // The closing lines give, for each document size, the time per built node (build and undo
 // together, and each apart), the heap memory per built node while the set stands (the nodes with
@@ -227,9 +227,13 @@ void BM_BuildAndUndo(benchmark::State& state)
 	hosttest::ResetHost();
 }
 
+// The plain allocation beside a document of the same size, so that it meets the same host (its
+// registry of live nodes holds the document's objects too).
 void BM_PlainAllocation(benchmark::State& state)
 {
+	const int size = static_cast<int>(state.range(0));
 	hosttest::ResetHost();
+	MakeUserDocument(size);
 	const int nodes = kLights + 1 + 4 + 3 * 5 + 1;
 	double seconds = 0.0;
 	long long bytes = 0;
@@ -240,8 +244,7 @@ void BM_PlainAllocation(benchmark::State& state)
 		seconds = Since(start);
 		state.SetIterationTime(seconds);
 	}
-	for (const int size : kDocumentSizes)
-		Record(PLAIN, size, seconds, 0.0, nodes, bytes);
+	Record(PLAIN, size, seconds, 0.0, nodes, bytes);
 	hosttest::ResetHost();
 }
 
@@ -252,7 +255,7 @@ void Arguments(benchmark::internal::Benchmark* b)
 			b->Args({way, size});
 }
 BENCHMARK(BM_BuildAndUndo)->Apply(Arguments)->Iterations(20)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainAllocation)->Iterations(20)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAllocation)->Arg(kDocumentSizes[0])->Arg(kDocumentSizes[1])->Iterations(20)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintSummary()
 {
@@ -274,7 +277,7 @@ void PrintSummary()
 	}
 	std::printf("growth from %d to %d objects (1.00: the cost a node does not depend on the document):\n",
 		kDocumentSizes[0], kDocumentSizes[1]);
-	for (const int way : {APPLY, APPLY_LIGHTS_ON, BUILD_STEPS})
+	for (const int way : {APPLY, APPLY_LIGHTS_ON, BUILD_STEPS, PLAIN})
 	{
 		const auto small = g_results.find({way, kDocumentSizes[0]});
 		const auto large = g_results.find({way, kDocumentSizes[1]});
@@ -285,11 +288,13 @@ void PrintSummary()
 		std::printf("  %-42s time %.2fx, memory %.2fx\n", kWayNames[way], largeTime / smallTime,
 			static_cast<double>(large->second.bytes) / static_cast<double>(small->second.bytes));
 	}
-	const auto steps = g_results.find({BUILD_STEPS, kDocumentSizes[0]});
-	const auto plain = g_results.find({PLAIN, kDocumentSizes[0]});
-	if (steps != g_results.end() && plain != g_results.end())
+	for (const int size : kDocumentSizes)
 	{
-		std::printf("build steps = %.1fx the time and %.1fx the memory of the plain allocation a node\n",
+		const auto steps = g_results.find({BUILD_STEPS, size});
+		const auto plain = g_results.find({PLAIN, size});
+		if (steps == g_results.end() || plain == g_results.end())
+			continue;
+		std::printf("%d objects: build steps = %.1fx the time and %.1fx the memory of the plain allocation a node\n", size,
 			(steps->second.buildSeconds + steps->second.undoSeconds) / plain->second.buildSeconds,
 			static_cast<double>(steps->second.bytes) / static_cast<double>(plain->second.bytes));
 	}
