@@ -35,6 +35,7 @@
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "sibl.h"
+#include "bench_setup.h"
 
 namespace
 {
@@ -392,35 +393,12 @@ public:
 		}
 	}
 };
-
-// Keeps the process on the processor it started on. On a shared or virtual machine processors
-// differ in speed from moment to moment; the load and the limit are only comparable when both
-// are timed on the same one.
-void StayOnThisProcessor()
-{
-	const int processor = ::sched_getcpu();
-	cpu_set_t one;
-	CPU_ZERO(&one);
-	if (processor >= 0)
-	{
-		CPU_SET(processor, &one);
-		::sched_setaffinity(0, sizeof one, &one);
-	}
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-	// The repetitions of all compared benchmarks are interleaved, so that a slow spell of the
-	// machine falls on all of them alike (a later --benchmark_enable_random_interleaving wins).
-	std::vector<char*> arguments(argv, argv + argc);
-	char interleave[] = "--benchmark_enable_random_interleaving=true";
-	arguments.insert(arguments.begin() + 1, interleave);
-	int count = static_cast<int>(arguments.size());
-	benchmark::Initialize(&count, arguments.data());
-	if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+	if (!benchsetup::Start(argc, argv))
 		return 1;
-	StayOnThisProcessor();
 	const Collections& collections = TheCollections();
 	std::printf("collections of %d and %d generated sets under %s (%s)\n", kSizes[0], kSizes[1], collections.root.c_str(),
 		collections.memoryBacked ? "memory-backed" : "on disk");

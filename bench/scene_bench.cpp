@@ -32,6 +32,7 @@
 #include "hosttest/harness.h"
 #include "hosttest/scene.h"
 #include "sibl.h"
+#include "bench_setup.h"
 
 namespace
 {
@@ -299,31 +300,12 @@ void PrintSummary()
 			static_cast<double>(steps->second.bytes) / static_cast<double>(plain->second.bytes));
 	}
 }
-
-// Keeps the process on one processor: on a shared machine they differ in speed from moment to moment.
-void StayOnThisProcessor()
-{
-	const int processor = ::sched_getcpu();
-	cpu_set_t one;
-	CPU_ZERO(&one);
-	if (processor >= 0)
-	{
-		CPU_SET(processor, &one);
-		::sched_setaffinity(0, sizeof one, &one);
-	}
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-	std::vector<char*> arguments(argv, argv + argc);
-	char interleave[] = "--benchmark_enable_random_interleaving=true";
-	arguments.insert(arguments.begin() + 1, interleave);
-	int count = static_cast<int>(arguments.size());
-	benchmark::Initialize(&count, arguments.data());
-	if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+	if (!benchsetup::Start(argc, argv))
 		return 1;
-	StayOnThisProcessor();
 	benchmark::RunSpecifiedBenchmarks();
 	PrintSummary();
 	benchmark::Shutdown();

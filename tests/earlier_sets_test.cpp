@@ -193,6 +193,17 @@ struct TestTree
 	}
 };
 
+// Takes a node out of its list, as freeing does.
+void Unlink(TestNode* node)
+{
+	if (node->pred != nullptr)
+		node->pred->next = node->next;
+	else if (node->up != nullptr)
+		node->up->down = node->next;
+	if (node->next != nullptr)
+		node->next->pred = node->pred;
+}
+
 // Freeing exactly as described: below first (while there is a first child, free it the same
 // way with the flag off), then the following sibling unless spared, last the node itself.
 void ReferenceOrder(TestNode* node, bool spare, std::vector<int>& order)
@@ -202,13 +213,7 @@ void ReferenceOrder(TestNode* node, bool spare, std::vector<int>& order)
 	if (!spare && node->next != nullptr)
 		ReferenceOrder(node->next, false, order);
 	order.push_back(node->id);
-	// Unlink, as freeing does.
-	if (node->pred != nullptr)
-		node->pred->next = node->next;
-	else if (node->up != nullptr)
-		node->up->down = node->next;
-	if (node->next != nullptr)
-		node->next->pred = node->pred;
+	Unlink(node);
 }
 
 // A random tree of n nodes under one root (node 0), children appended in order.
@@ -248,12 +253,7 @@ TEST_F(EarlierSetsTest, FreeingKeepsTheOrderOfTheDescribedRecursion)
 			EXPECT_EQ(node->down, nullptr) << "released with children left";
 			order.push_back(node->id);
 			node->released = true;
-			if (node->pred != nullptr)
-				node->pred->next = node->next;
-			else if (node->up != nullptr)
-				node->up->down = node->next;
-			if (node->next != nullptr)
-				node->next->pred = node->pred;
+			Unlink(node);
 		});
 		ASSERT_EQ(order, expected);
 	}
