@@ -717,8 +717,9 @@ public:
 	// Switches off, each with an undo entry, every light among first, its following siblings and
 	// all below them: the host's lights (Olight), or Redshift's with redshift.
 	void SwitchOffLights(BaseDocument* doc, BaseObject* first, Bool redshift);
-	// Enables (on) or disables the global illumination video post of the active render data; on
-	// adds one, with an undo entry, where there is none. A console line without render data.
+	// Enables (on) or disables the global illumination video post of the active render data, with
+	// an undo entry when its state changes; on adds one, with an undo entry, where there is none. A
+	// console line without render data.
 	void SetGlobalIllumination(BaseDocument* doc, Bool on);
 	// Turns the set null to the set's north (heading), with an undo entry; sets with Lightsmith
 	// entries are not turned.

@@ -116,7 +116,12 @@ void SIBLDialog::SetGlobalIllumination(BaseDocument* doc, Bool on)
 	if (BaseVideoPost* post = FindVideoPost(renderData, VPglobalillumination))
 	{
 		const Int32 bits = post->GetAllBits();
-		post->SetAllBits(on ? bits & ~BIT_VPDISABLED : bits | BIT_VPDISABLED);
+		const Int32 wanted = on ? bits & ~BIT_VPDISABLED : bits | BIT_VPDISABLED;
+		if (wanted == bits)
+			return;
+		// The user's own setting changes: with its undo entry, undoing the build gives it back.
+		doc->AddUndo(UNDOTYPE::CHANGE, post);
+		post->SetAllBits(wanted);
 		return;
 	}
 	if (!on)

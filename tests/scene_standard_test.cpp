@@ -157,6 +157,7 @@ struct UndoCase
 {
 	const char* what;
 	bool userScene;
+	bool standardEngine;  // the user's scene already renders with the standard engine
 	std::vector<std::pair<Int32, std::string>> options;
 	bool removes;  // the build removes earlier sets, which undo does not bring back
 };
@@ -164,19 +165,28 @@ struct UndoCase
 TEST_F(SceneStandardTest, UndoAfterABuildGivesBackTheDocumentAsItWas)
 {
 	const UndoCase cases[] = {
-		{"empty document, default options", false, {}, false},
-		{"user's scene, default options", true, {}, false},
-		{"user's scene, spheres, omnis, no GI, no north", true,
+		{"empty document, default options", false, false, {}, false},
+		{"user's scene, default options", true, false, {}, false},
+		{"user's scene, spheres, omnis, no GI, no north", true, false,
 			{{kSpheres, "true"}, {kLightType, "1"}, {kEnableGI, "false"}, {kNorth, "false"}}, false},
-		{"user's scene, lights left on", true, {{kSwitchOffLights, "false"}}, false},
-		{"user's scene, earlier sets removed", true, {{kRemoveOldSets, "true"}}, true},
+		{"user's scene, lights left on", true, false, {{kSwitchOffLights, "false"}}, false},
+		// No undo entry for the render data then: the GI post's own entry gives its state back.
+		{"user's scene with the standard engine", true, true, {}, false},
+		{"user's scene, earlier sets removed", true, false, {{kRemoveOldSets, "true"}}, true},
 	};
 	for (const UndoCase& c : cases)
 	{
 		SCOPED_TRACE(c.what);
 		hosttest::NewActiveDocument();
+		manager.settings = ManagerSettings();
 		if (c.userScene)
 			MakeUserScene(Doc());
+		if (c.standardEngine)
+		{
+			BaseContainer data = Doc()->GetActiveRenderData()->GetData();
+			data.SetInt32(RDATA_RENDERENGINE, RDATA_RENDERENGINE_STANDARD);
+			Doc()->GetActiveRenderData()->SetData(data, true);
+		}
 		const ojson before = DumpWithoutEvents(Doc());
 		const long long nodes = hosttest::LiveNodeCount();
 		Build(kThreeImages, c.options);
@@ -257,8 +267,8 @@ TEST_F(SceneStandardTest, GlobalIlluminationIsSwitchedByThePostsBit)
 	const GiCase cases[] = {
 		{"no post, on: one is added first, enabled", -1, true, 0, true},
 		{"no post, off: nothing is added", -1, false, -1, false},
-		{"disabled post, on: enabled without undo entry", 1, true, 0, false},
-		{"enabled post, off: disabled without undo entry", 0, false, 1, false},
+		{"disabled post, on: enabled, with an undo entry", 1, true, 0, true},
+		{"enabled post, off: disabled, with an undo entry", 0, false, 1, true},
 		{"enabled post, on: stays", 0, true, 0, false},
 		{"disabled post, off: stays", 1, false, 1, false},
 	};
