@@ -1,0 +1,182 @@
+// Building sets end to end through velkin-host, as a user works: the session scripts
+// tests/scripts/builder_*.vks on the fixture sets, with the scene dumped after each step.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/velkin_host.h"
+#include "testutil.h"
+
+namespace
+{
+using hostrun::HostRun;
+using ojson = nlohmann::ordered_json;
+
+const std::string kSets = testutil::FixtureDir() + "/scene_sets";
+const std::string kScenes = testutil::FixtureDir() + "/scenes";
+
+// Runs the checked-in script with @SETS@, @SCENES@ and @PREFS@ filled in.
+HostRun RunScript(const testutil::TempDir& dir, const std::string& name)
+{
+	std::string text = testutil::ReadFile(testutil::SourceDir() + "/tests/scripts/" + name);
+	EXPECT_FALSE(text.empty()) << name;
+	const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+		for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+			text.replace(at, from.size(), to);
+	};
+	replaceAll("@SETS@", kSets);
+	replaceAll("@SCENES@", kScenes);
+	replaceAll("@PREFS@", dir.Path("prefs.json"));
+	return hostrun::RunVelkinHost(dir, {"run", dir.Write(name, text)});
+}
+
+// The scene dumps of a run, in order, without their refresh counts.
+std::vector<ojson> SceneDumps(const HostRun& run)
+{
+	std::vector<ojson> dumps;
+	for (const std::string& line : run.Lines())
+	{
+		if (line.rfind("{\"objects\"", 0) != 0)
+			continue;
+		dumps.push_back(ojson::parse(line));
+		dumps.back().erase("events");
+	}
+	return dumps;
+}
+
+std::vector<std::string> Names(const ojson& nodes)
+{
+	std::vector<std::string> names;
+	for (const ojson& node : nodes)
+		names.push_back(node["name"].get<std::string>());
+	return names;
+}
+
+// Every light of the dumped objects, depth first, as name -> enabled; with insideSets false the
+// set nulls' lights are left out.
+void CollectLights(const ojson& nodes, bool insideSets, std::vector<std::pair<std::string, bool>>& lights)
+{
+	for (const ojson& node : nodes)
+	{
+		if (!insideSets && node["name"] == "sIBL_Set")
+			continue;
+		if (node["type"] == 5102)
+			lights.emplace_back(node["name"].get<std::string>(), node["enabled"].get<bool>());
+		CollectLights(node["children"], insideSets, lights);
+	}
+}
+
+TEST(SessionBuilder, ANewUserAppliesASetAndUndoesIt)
+{
+	const testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "builder_first_apply.vks");
+	ASSERT_EQ(run.status, 0) << run.err << run.out;
+	const std::vector<ojson> dumps = SceneDumps(run);
+	ASSERT_EQ(dumps.size(), 2u) << run.out;
+
+	// The scene is the one the golden file holds for this set.
+	std::string text = testutil::ReadFile(testutil::SourceDir() + "/tests/golden/three_images_sun_two_lights.json");
+	for (std::size_t at = text.find("<scene_sets>"); at != std::string::npos; at = text.find("<scene_sets>", at))
+		text.replace(at, 12, kSets);
+	ojson golden = ojson::parse(text);
+	golden.erase("events");
+	EXPECT_EQ(dumps[0], golden);
+
+	EXPECT_EQ(dumps[1]["objects"], ojson::array());
+	EXPECT_EQ(dumps[1]["materials"], ojson::array());
+	EXPECT_EQ(dumps[1]["renderData"]["videoPosts"], ojson::array());
+	EXPECT_EQ(dumps[1]["undo"], ojson::array());
+}
+
+TEST(SessionBuilder, AUsersLightsInGroupsAreSwitchedOffAndUndoSwitchesThemOnAgain)
+{
+	const testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "builder_switch_off_lights.vks");
+	ASSERT_EQ(run.status, 0) << run.err << run.out;
+	const std::vector<ojson> dumps = SceneDumps(run);
+	ASSERT_EQ(dumps.size(), 3u) << run.out;
+
+	std::vector<std::pair<std::string, bool>> before, after;
+	CollectLights(dumps[0]["objects"], false, before);
+	CollectLights(dumps[1]["objects"], false, after);
+	ASSERT_GE(before.size(), 2u) << "the scene holds the user's lights";
+	ASSERT_EQ(after.size(), before.size());
+	std::size_t changes = 0;
+	for (const ojson& entry : dumps[1]["undo"].back())
+		changes += entry["undo"] == "CHANGE" && entry["type"] == 5102;
+	for (std::size_t i = 0; i < after.size(); ++i)
+	{
+		EXPECT_EQ(after[i].first, before[i].first);
+		EXPECT_FALSE(after[i].second) << after[i].first;
+	}
+	// One entry for each of the user's lights, two for each light of the new set (sun, two lights).
+	EXPECT_EQ(changes, before.size() + 6);
+	std::vector<std::pair<std::string, bool>> built;
+	CollectLights(ojson::array({dumps[1]["objects"][0]}), true, built);
+	for (const auto& light : built)
+		EXPECT_TRUE(light.second) << "the new set's " << light.first << " is on";
+
+	EXPECT_EQ(dumps[2], dumps[0]) << "undo gives back the user's scene as it was";
+}
+
+TEST(SessionBuilder, ASecondSetHidesTheFirstOrRemovesIt)
+{
+	const testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "builder_second_set.vks");
+	ASSERT_EQ(run.status, 0) << run.err << run.out;
+	const std::vector<ojson> dumps = SceneDumps(run);
+	ASSERT_EQ(dumps.size(), 4u) << run.out;
+
+	// Remove off: both sets, the newer first and visible, the older hidden in viewport and render.
+	const ojson& both = dumps[0];
+	ASSERT_EQ(Names(both["objects"]), (std::vector<std::string>{"sIBL_Set", "sIBL_Set"}));
+	EXPECT_EQ(both["objects"][0]["children"][2]["name"], "Missing images");
+	EXPECT_EQ(both["objects"][0]["editorMode"], 2);
+	EXPECT_EQ(both["objects"][1]["children"][2]["name"], "Three images, sun, two lights");
+	EXPECT_EQ(both["objects"][1]["editorMode"], 1);
+	EXPECT_EQ(both["objects"][1]["renderMode"], 1);
+	EXPECT_EQ(both["materials"].size(), 6u);
+
+	// Undo: the first set alone, visible again.
+	ASSERT_EQ(Names(dumps[1]["objects"]), std::vector<std::string>{"sIBL_Set"});
+	EXPECT_EQ(dumps[1]["objects"][0]["editorMode"], 2);
+	EXPECT_EQ(dumps[1]["objects"][0]["children"][2]["name"], "Three images, sun, two lights");
+	EXPECT_EQ(dumps[1]["materials"].size(), 3u);
+
+	// Remove on: the first set and its materials are gone, the new set stands alone.
+	ASSERT_EQ(Names(dumps[2]["objects"]), std::vector<std::string>{"sIBL_Set"});
+	EXPECT_EQ(dumps[2]["objects"][0]["children"][2]["name"], "Missing images");
+	EXPECT_EQ(dumps[2]["materials"].size(), 3u);
+	for (const ojson& material : dumps[2]["materials"])
+		EXPECT_TRUE(material["shaders"][0]["params"]["entries"].empty() ||
+			material["shaders"][0]["params"]["entries"][0]["id"] != 1000)
+			<< "only the new set's materials, whose images do not exist";
+
+	// Undo: the new set goes; the removed one does not come back.
+	EXPECT_EQ(dumps[3]["objects"], ojson::array());
+	EXPECT_EQ(dumps[3]["materials"], ojson::array());
+}
+
+TEST(SessionBuilder, ClearingAnsweredNoThenYesWithAnUndoAfterEach)
+{
+	const testutil::TempDir dir;
+	const HostRun run = RunScript(dir, "builder_clear.vks");
+	ASSERT_EQ(run.status, 0) << run.err << run.out;
+	EXPECT_NE(run.out.find("This will clear any sIBL preset(s) from the scene"), std::string::npos) << run.out;
+	const std::vector<ojson> dumps = SceneDumps(run);
+	ASSERT_EQ(dumps.size(), 4u) << run.out;
+
+	// No: the set stays (the script goes on in the open manager); undo takes the build back.
+	EXPECT_EQ(Names(dumps[0]["objects"]), std::vector<std::string>{"sIBL_Set"});
+	EXPECT_EQ(dumps[0]["materials"].size(), 3u);
+	EXPECT_EQ(dumps[1]["objects"], ojson::array());
+	EXPECT_EQ(dumps[1]["materials"], ojson::array());
+
+	// Yes: the set and its materials go; undo does not bring them back.
+	EXPECT_EQ(dumps[2]["objects"], ojson::array());
+	EXPECT_EQ(dumps[2]["materials"], ojson::array());
+	EXPECT_EQ(dumps[3]["objects"], ojson::array());
+	EXPECT_EQ(dumps[3]["materials"], ojson::array());
+}
+}  // namespace
