@@ -45,6 +45,23 @@ std::vector<ojson> SceneDumps(const HostRun& run)
 	return dumps;
 }
 
+// A script's run and its scene dumps.
+struct Session
+{
+	HostRun run;
+	std::vector<ojson> dumps;
+};
+
+Session Play(const std::string& script)
+{
+	const testutil::TempDir dir;
+	Session session;
+	session.run = RunScript(dir, script);
+	EXPECT_EQ(session.run.status, 0) << session.run.err << session.run.out;
+	session.dumps = SceneDumps(session.run);
+	return session;
+}
+
 std::vector<std::string> Names(const ojson& nodes)
 {
 	std::vector<std::string> names;
@@ -69,11 +86,9 @@ void CollectLights(const ojson& nodes, bool insideSets, std::vector<std::pair<st
 
 TEST(SessionBuilder, ANewUserAppliesASetAndUndoesIt)
 {
-	const testutil::TempDir dir;
-	const HostRun run = RunScript(dir, "builder_first_apply.vks");
-	ASSERT_EQ(run.status, 0) << run.err << run.out;
-	const std::vector<ojson> dumps = SceneDumps(run);
-	ASSERT_EQ(dumps.size(), 2u) << run.out;
+	const Session session = Play("builder_first_apply.vks");
+	const std::vector<ojson>& dumps = session.dumps;
+	ASSERT_EQ(dumps.size(), 2u) << session.run.out;
 
 	// The scene is the one the golden file holds for this set.
 	std::string text = testutil::ReadFile(testutil::SourceDir() + "/tests/golden/three_images_sun_two_lights.json");
@@ -91,11 +106,9 @@ TEST(SessionBuilder, ANewUserAppliesASetAndUndoesIt)
 
 TEST(SessionBuilder, AUsersLightsInGroupsAreSwitchedOffAndUndoSwitchesThemOnAgain)
 {
-	const testutil::TempDir dir;
-	const HostRun run = RunScript(dir, "builder_switch_off_lights.vks");
-	ASSERT_EQ(run.status, 0) << run.err << run.out;
-	const std::vector<ojson> dumps = SceneDumps(run);
-	ASSERT_EQ(dumps.size(), 3u) << run.out;
+	const Session session = Play("builder_switch_off_lights.vks");
+	const std::vector<ojson>& dumps = session.dumps;
+	ASSERT_EQ(dumps.size(), 3u) << session.run.out;
 
 	std::vector<std::pair<std::string, bool>> before, after;
 	CollectLights(dumps[0]["objects"], false, before);
@@ -122,11 +135,9 @@ TEST(SessionBuilder, AUsersLightsInGroupsAreSwitchedOffAndUndoSwitchesThemOnAgai
 
 TEST(SessionBuilder, ASecondSetHidesTheFirstOrRemovesIt)
 {
-	const testutil::TempDir dir;
-	const HostRun run = RunScript(dir, "builder_second_set.vks");
-	ASSERT_EQ(run.status, 0) << run.err << run.out;
-	const std::vector<ojson> dumps = SceneDumps(run);
-	ASSERT_EQ(dumps.size(), 4u) << run.out;
+	const Session session = Play("builder_second_set.vks");
+	const std::vector<ojson>& dumps = session.dumps;
+	ASSERT_EQ(dumps.size(), 4u) << session.run.out;
 
 	// Remove off: both sets, the newer first and visible, the older hidden in viewport and render.
 	const ojson& both = dumps[0];
@@ -160,12 +171,11 @@ TEST(SessionBuilder, ASecondSetHidesTheFirstOrRemovesIt)
 
 TEST(SessionBuilder, ClearingAnsweredNoThenYesWithAnUndoAfterEach)
 {
-	const testutil::TempDir dir;
-	const HostRun run = RunScript(dir, "builder_clear.vks");
-	ASSERT_EQ(run.status, 0) << run.err << run.out;
-	EXPECT_NE(run.out.find("This will clear any sIBL preset(s) from the scene"), std::string::npos) << run.out;
-	const std::vector<ojson> dumps = SceneDumps(run);
-	ASSERT_EQ(dumps.size(), 4u) << run.out;
+	const Session session = Play("builder_clear.vks");
+	EXPECT_NE(session.run.out.find("This will clear any sIBL preset(s) from the scene"), std::string::npos)
+		<< session.run.out;
+	const std::vector<ojson>& dumps = session.dumps;
+	ASSERT_EQ(dumps.size(), 4u) << session.run.out;
 
 	// No: the set stays (the script goes on in the open manager); undo takes the build back.
 	EXPECT_EQ(Names(dumps[0]["objects"]), std::vector<std::string>{"sIBL_Set"});
