@@ -86,17 +86,15 @@ void AddCollection(SIBLDialog& manager)
 	}
 }
 
-// Builds the selected set for the chosen engine and closes the manager, whatever the builder
-// reports. With no set loaded only the options are read and the window stays open.
+// Builds the selected set and closes the manager, whatever the builder reports. With no set
+// loaded only the options are read and the window stays open. The standard builder is the
+// module's one builder: a set applied with Redshift chosen is built for the standard renderer.
 void ApplySelectedPreset(SIBLDialog& manager)
 {
 	manager.ReadSettingsFromGadgets();
 	if (manager.presetCount <= 0)
 		return;
-	if (manager.settings.renderEngine == 1 && manager.redshiftInstalled)
-		manager.ApplyPresetStandard();  // the Redshift builder's branch, until it exists
-	else
-		manager.ApplyPresetStandard();
+	manager.ApplyPresetStandard();
 	manager.Close();
 }
 
