@@ -3,6 +3,7 @@
 // light switch-off, one undo step per build, and what a build leaves when an allocation fails.
 #include <functional>
 
+#include "hosttest/plugin.h"
 #include "support/scene_fixture.h"
 
 namespace
@@ -225,6 +226,17 @@ TEST_F(SceneStandardTest, ApplyBuildsTheSetWithTheOptionsTheGadgetsShow)
 	ASSERT_EQ(hosttest::SetValueOnly(&manager, kLightType, "1"), "");
 	Apply();
 	EXPECT_EQ(Param(NodeNamed(FirstSet()["children"], "Key"), LIGHT_TYPE)["value"], LIGHT_TYPE_OMNI);
+}
+
+TEST_F(SceneStandardTest, ApplyWithRedshiftChosenBuildsForTheStandardRendererAndCloses)
+{
+	hosttest::RegisterHostPlugin(REDSHIFT_VIDEOPOST, PLUGINTYPE::VIDEOPOST, "Redshift");
+	Pick(kThreeImages);
+	Option(10040, "1");
+	ASSERT_EQ(manager.settings.renderEngine, 1);
+	Apply();
+	hosttest::UnregisterHostPlugin(REDSHIFT_VIDEOPOST);
+	EXPECT_EQ(NamesOf(FirstSet()["children"])[1], kStandardEngineNull);
 }
 
 // ---- render engine and global illumination --------------------------------------------------------
