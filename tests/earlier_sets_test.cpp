@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "hosttest/plugin.h"
+#include "hosttest/redshift.h"
 #include "scene_walks.h"
 #include "support/scene_fixture.h"
 
@@ -429,20 +429,37 @@ TEST_F(EarlierSetsTest, OnlyTheTwoEnginesClear)
 
 TEST_F(EarlierSetsTest, ClearingForRedshiftRemovesTheSetsAndUpdatesItsVideoPost)
 {
-	hosttest::RegisterHostPlugin(REDSHIFT_VIDEOPOST, PLUGINTYPE::VIDEOPOST, "Redshift");
+	hosttest::InstallRedshift();
 	AddSetsOfBothEngines(Doc());
 	OpenManager();
 	Option(kRenderEngine, "1");
 	ASSERT_EQ(manager.settings.renderEngine, 1);
-	BaseVideoPost* post = BaseVideoPost::Alloc(REDSHIFT_VIDEOPOST);
-	if (post != nullptr)
-		Doc()->GetActiveRenderData()->InsertVideoPost(post, nullptr);
+	RenderData* renderData = Doc()->GetActiveRenderData();
+	BaseVideoPost* gi = BaseVideoPost::Alloc(VPglobalillumination);
+	BaseVideoPost* redshift = BaseVideoPost::Alloc(REDSHIFT_VIDEOPOST);
+	ASSERT_NE(redshift, nullptr);
+	renderData->InsertVideoPost(gi, nullptr);
+	renderData->InsertVideoPost(redshift, gi);
 	hosttest::QueueAnswer(true);
 	EXPECT_EQ(Click(kClear), "");
 	EXPECT_EQ(NamesOf(Dump(Doc())["objects"]), std::vector<std::string>{"Table"});
-	hosttest::UnregisterHostPlugin(REDSHIFT_VIDEOPOST);
-	if (post == nullptr)
-		GTEST_SKIP() << "the stand-in has no Redshift video post (1036219) to allocate yet; the removal was checked";
-	EXPECT_EQ(hosttest::MessageCount(post, MSG_UPDATE), 1);
+	EXPECT_EQ(hosttest::MessageCount(redshift, MSG_UPDATE), 1);
+	EXPECT_EQ(hosttest::MessageCount(gi, MSG_UPDATE), 0);
+}
+
+TEST_F(EarlierSetsTest, ClearingForRedshiftWithoutItsPostOrRenderDataStillRemovesTheSets)
+{
+	hosttest::InstallRedshift();
+	OpenManager();
+	Option(kRenderEngine, "1");
+	for (const bool renderData : {true, false})
+	{
+		hosttest::NewActiveDocument();
+		if (!renderData)
+			hosttest::RemoveActiveRenderData();
+		AddSetsOfBothEngines(Doc());
+		manager.ClearSceneForRenderer(Doc(), 1);
+		EXPECT_EQ(NamesOf(Dump(Doc())["objects"]), std::vector<std::string>{"Table"}) << renderData;
+	}
 }
 }  // namespace

@@ -3,7 +3,7 @@
 // light switch-off, one undo step per build, and what a build leaves when an allocation fails.
 #include <functional>
 
-#include "hosttest/plugin.h"
+#include "hosttest/redshift.h"
 #include "support/scene_fixture.h"
 
 namespace
@@ -230,12 +230,11 @@ TEST_F(SceneStandardTest, ApplyBuildsTheSetWithTheOptionsTheGadgetsShow)
 
 TEST_F(SceneStandardTest, ApplyWithRedshiftChosenBuildsForTheStandardRendererAndCloses)
 {
-	hosttest::RegisterHostPlugin(REDSHIFT_VIDEOPOST, PLUGINTYPE::VIDEOPOST, "Redshift");
+	hosttest::InstallRedshift();
 	Pick(kThreeImages);
 	Option(10040, "1");
 	ASSERT_EQ(manager.settings.renderEngine, 1);
 	Apply();
-	hosttest::UnregisterHostPlugin(REDSHIFT_VIDEOPOST);
 	EXPECT_EQ(NamesOf(FirstSet()["children"])[1], kStandardEngineNull);
 }
 
@@ -462,10 +461,7 @@ TEST_F(SceneStandardTest, TheRedshiftSwitchOffLeavesTheHostsLightsAlone)
 
 TEST_F(SceneStandardTest, TheRedshiftSwitchOffReachesRedshiftLightsOnly)
 {
-	BaseObject* probe = BaseObject::Alloc(REDSHIFT_LIGHT);
-	if (probe == nullptr)
-		GTEST_SKIP() << "the stand-in has no Redshift light object (1036751) registered yet";
-	BaseObject::Free(probe);
+	hosttest::InstallRedshift();
 	BaseObject* group = AddObject(Doc(), Onull, "Group");
 	BaseObject* redshift = AddObject(Doc(), REDSHIFT_LIGHT, "Redshift area", group);
 	BaseObject* host = AddObject(Doc(), Olight, "Host light", group);
