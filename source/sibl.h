@@ -13,6 +13,7 @@
 #include "c4d.h"
 #include "addcoll.h"
 #include "preview.h"
+#include "redshift_ids.h"
 #include "userareas.h"
 #include "version.h"
 
@@ -531,10 +532,6 @@ inline constexpr const char* LIGHTSMITH_ILLUMINATION = "sIBL LS illum.";
 inline constexpr const char* LIGHTSMITH_FRAME = "sIBL LS frame";
 }  // namespace SceneNames
 
-// Redshift's ids: its video post, whose type is also the render engine value that selects
-// Redshift, and its light object (domes, sun and lights).
-inline constexpr Int32 REDSHIFT_VIDEOPOST = 1036219;
-inline constexpr Int32 REDSHIFT_LIGHT = 1036751;
 
 // The role of a sky (or a Redshift dome), a plain code passed between the build steps; the
 // operations that take one accept any code and make nothing role-specific for an unknown one.

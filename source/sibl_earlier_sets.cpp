@@ -36,7 +36,7 @@ void TellRedshiftToUpdate(BaseDocument* doc)
 		return;
 	for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post != nullptr; post = post->GetNext())
 	{
-		if (post->GetType() == REDSHIFT_VIDEOPOST)
+		if (post->GetType() == Redshift::VIDEOPOST)
 		{
 			post->Message(MSG_UPDATE);
 			return;

@@ -94,7 +94,7 @@ Bool SIBLDialog::UseStandardRenderer(BaseDocument* doc)
 
 void SIBLDialog::SwitchOffLights(BaseDocument* doc, BaseObject* first, Bool redshift)
 {
-	const Int32 lightType = redshift ? REDSHIFT_LIGHT : Olight;
+	const Int32 lightType = redshift ? Redshift::LIGHT : Olight;
 	VisitObjects(first, [doc, lightType](BaseObject* object) {
 		if (object->GetType() == lightType)
 		{

@@ -146,7 +146,7 @@ Bool SIBLDialog::CreateLayout()
 {
 	// Redshift is installed when its video post is registered; tested at every opening, as it may
 	// have been installed or removed meanwhile.
-	redshiftInstalled = FindPlugin(REDSHIFT_VIDEOPOST, PLUGINTYPE::VIDEOPOST) != nullptr;
+	redshiftInstalled = FindPlugin(Redshift::VIDEOPOST, PLUGINTYPE::VIDEOPOST) != nullptr;
 
 	if (!LoadDialogLayout(*this, dialogResource, DLG_VELKIN_MANAGER, "Velkin: could not load resource file."_s))
 		return false;

@@ -436,7 +436,7 @@ TEST_F(EarlierSetsTest, ClearingForRedshiftRemovesTheSetsAndUpdatesItsVideoPost)
 	ASSERT_EQ(manager.settings.renderEngine, 1);
 	RenderData* renderData = Doc()->GetActiveRenderData();
 	BaseVideoPost* gi = BaseVideoPost::Alloc(VPglobalillumination);
-	BaseVideoPost* redshift = BaseVideoPost::Alloc(REDSHIFT_VIDEOPOST);
+	BaseVideoPost* redshift = BaseVideoPost::Alloc(Redshift::VIDEOPOST);
 	ASSERT_NE(redshift, nullptr);
 	renderData->InsertVideoPost(gi, nullptr);
 	renderData->InsertVideoPost(redshift, gi);

@@ -463,7 +463,7 @@ TEST_F(SceneStandardTest, TheRedshiftSwitchOffReachesRedshiftLightsOnly)
 {
 	hosttest::InstallRedshift();
 	BaseObject* group = AddObject(Doc(), Onull, "Group");
-	BaseObject* redshift = AddObject(Doc(), REDSHIFT_LIGHT, "Redshift area", group);
+	BaseObject* redshift = AddObject(Doc(), Redshift::LIGHT, "Redshift area", group);
 	BaseObject* host = AddObject(Doc(), Olight, "Host light", group);
 	Pick(kThreeImages);
 	for (const bool flag : {false, true})
