@@ -750,6 +750,13 @@ public:
 
 	// The Lightsmith objects of the selected set under parent, after pred. Always false.
 	Bool MakeLightsmithObjects(BaseDocument* doc, BaseObject* parent, BaseObject* pred);
+	// The standard material of kind 0 (illumination) or 1 (frame) for object, which is in doc,
+	// bound to it by a texture tag.
+	void MakeLightsmithMaterial(BaseDocument* doc, BaseObject* object, Int32 kind, LightsmithEntry entry);
+	// The Redshift node material of kind 0 (illumination) or 1 (frame) for object, which is in
+	// doc, bound to it by a texture tag. On an error the document is unchanged by the call.
+	maxon::Result<void> MakeRedshiftLightsmithMaterial(
+		BaseDocument* doc, BaseObject* object, Int32 kind, LightsmithEntry entry);
 
 	// Earlier sets, found by the name "sIBL_Set" alone. Hiding turns every set null among first,
 	// its following siblings and all below them (not below a set null) off in viewport and

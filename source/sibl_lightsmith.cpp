@@ -3,3 +3,5 @@
 #include "sibl.h"
 
 Bool SIBLDialog::MakeLightsmithObjects(BaseDocument* /*doc*/, BaseObject* /*parent*/, BaseObject* /*pred*/) { return false; }
+
+void SIBLDialog::MakeLightsmithMaterial(BaseDocument* /*doc*/, BaseObject* /*object*/, Int32 /*kind*/, LightsmithEntry /*entry*/) {}
