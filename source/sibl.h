@@ -748,7 +748,9 @@ public:
 	Bool MakeSun(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
 	Bool MakeLights(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
 
-	// The Lightsmith objects of the selected set under parent, after pred. Always false.
+	// The Lightsmith objects of the selected set under parent, after pred: per entry a null
+	// "Lightsmith objects" holding the first objects of its frame and card scene files, scaled, with
+	// their materials for settings.renderEngine. A file that cannot be loaded adds nothing. Always false.
 	Bool MakeLightsmithObjects(BaseDocument* doc, BaseObject* parent, BaseObject* pred);
 	// The standard material of kind 0 (illumination) or 1 (frame) for object, which is in doc,
 	// bound to it by a texture tag.
