@@ -388,10 +388,13 @@ TEST_F(SceneStandardTest, ASetWithLightsmithEntriesGetsNoSkiesAndNoTurnButItsSky
 {
 	Build("lightsmith_entries");
 	const ojson dump = Dump(Doc());
-	EXPECT_EQ(NamesOf(dump["objects"][0]["children"]),
-		(std::vector<std::string>{kWarningNull, kStandardEngineNull, "Lightsmith entries", "Fill", "sIBL_Sun"}));
+	EXPECT_EQ(NamesOf(dump["objects"][0]["children"]), (std::vector<std::string>{kWarningNull, kStandardEngineNull,
+		"Lightsmith entries", "Lightsmith objects", "Fill", "sIBL_Sun"}));
+	EXPECT_EQ(NamesOf(dump["objects"][0]["children"][3]["children"]),
+		(std::vector<std::string>{"softbox_frame", "softbox_object"}));
 	EXPECT_EQ(dump["objects"][0]["rot"], ojson::parse("[0.0,0.0,0.0]"));
-	EXPECT_EQ(NamesOf(dump["materials"]), (std::vector<std::string>{"sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}));
+	EXPECT_EQ(NamesOf(dump["materials"]),
+		(std::vector<std::string>{"sIBL LS frame", "sIBL LS illum.", "sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}));
 	for (const ojson& child : dump["objects"][0]["children"])
 		EXPECT_EQ(child["tags"], ojson::array()) << "the sky materials stay unassigned";
 }

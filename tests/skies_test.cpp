@@ -294,13 +294,15 @@ TEST_F(SkiesTest, ASetWithLightsmithEntriesGetsItsMaterialsUnassignedWithUndoEnt
 {
 	Build("lightsmith_entries");
 	const ojson dump = Dump(Doc());
-	EXPECT_EQ(NamesOf(dump["materials"]), (std::vector<std::string>{"sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}));
+	// The card's and frame's materials, made after the skies', stand above them.
+	EXPECT_EQ(NamesOf(dump["materials"]),
+		(std::vector<std::string>{"sIBL LS frame", "sIBL LS illum.", "sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}));
 	for (const std::string& name : NamesOf(FirstSet()["children"]))
 		EXPECT_EQ(name.find("Sky"), std::string::npos) << name;
 	int materialEntries = 0;
 	const std::vector<std::string> entries = UndoLines(Doc())[0];
 	for (const std::string& line : entries)
-		materialEntries += line.rfind("NEWOBJ 5703 ", 0) == 0;
+		materialEntries += line.rfind("NEWOBJ 5703 sIBL_", 0) == 0;
 	EXPECT_EQ(materialEntries, 3);
 }
 }  // namespace
