@@ -221,13 +221,16 @@ inline void ExpectGolden(const std::string& name, const std::string& text)
 class SceneFixture : public managertest::ManagerFixture
 {
 protected:
-	// Opens the manager; the first time, adds the collection of scene sets through its dialog.
+	// The collection the sets are picked from: the scene sets, unless a suite has its own.
+	virtual std::string CollectionDir() const { return SceneSetsDir(); }
+
+	// Opens the manager; the first time, adds the collection of sets through its dialog.
 	void OpenManager()
 	{
 		Open();
 		if (!_added)
 		{
-			AddCollection("Scene sets", SceneSetsDir());
+			AddCollection("Scene sets", CollectionDir());
 			_added = true;
 		}
 	}
@@ -238,7 +241,7 @@ protected:
 	{
 		OpenManager();
 		const Int32 index = IndexOf(folder);
-		ASSERT_GE(index, 0) << folder << " is not among the scene sets";
+		ASSERT_GE(index, 0) << folder << " is not among the sets of " << CollectionDir();
 		ASSERT_EQ(hosttest::SelectRow(&manager, managertest::kList, index), "");
 		ASSERT_EQ(manager.currentPreset, index);
 	}
