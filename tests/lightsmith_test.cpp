@@ -3,6 +3,8 @@
 // The sets are tests/fixtures/lightsmith_sets; two_cards has two entries whose card files are
 // cards/softbox.c4d (its first object carries two texture tags) and strip.c4d, both framed by
 // frame.c4d, with the first entry's image and mask present and the second entry's missing.
+#include <pthread.h>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,25 @@ std::vector<std::string> TagsOf(const ojson& node)
 	for (const ojson& tag : node["tags"])
 		tags.push_back(std::to_string(tag["type"].get<Int32>()) + " " + tag["name"].get<std::string>());
 	return tags;
+}
+
+// Runs f on a thread whose stack is 1 MB, as small as a host's main thread may have: a walk that
+// recursed once per sibling of a wide tree would overflow it. f runs to its end before this returns.
+template <typename F>
+void OnSmallStack(F f)
+{
+	pthread_attr_t attr;
+	ASSERT_EQ(pthread_attr_init(&attr), 0);
+	ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
+	pthread_t thread;
+	void* (*run)(void*) = [](void* arg) -> void* {
+		(*static_cast<F*>(arg))();
+		return nullptr;
+	};
+	const int created = pthread_create(&thread, &attr, run, &f);
+	pthread_attr_destroy(&attr);
+	ASSERT_EQ(created, 0);
+	pthread_join(thread, nullptr);
 }
 
 class LightsmithTest : public scenetest::SceneFixture
@@ -338,8 +359,9 @@ TEST_F(LightsmithTest, AFailedAllocationLeavesOutWhatFailed)
 		std::vector<std::string> softboxTags;       // of the first entry's card, when it is there
 		std::vector<Int32> illuminationParams;      // of the first entry's card material, when it is there
 		std::size_t illuminationShaders;
+		long long refreshes = 2;                    // one per entry that got its null
 	} const cases[] = {
-		{"the first entry's null", FaultKind::BaseObject, 0, {{"frame", "strip"}}, {kFrame, kIllumination}, {}, {}, 0},
+		{"the first entry's null", FaultKind::BaseObject, 0, {{"frame", "strip"}}, {kFrame, kIllumination}, {}, {}, 0, 1},
 		{"the first card's scene file", FaultKind::Document, 0, {{"frame", "strip"}, {"frame"}},
 			{kFrame, kIllumination, kFrame}, {}, {}, 0},
 		{"the first card's material", FaultKind::Material, 0, {{"frame", "strip"}, {"frame", "softbox"}},
@@ -357,8 +379,10 @@ TEST_F(LightsmithTest, AFailedAllocationLeavesOutWhatFailed)
 		hosttest::NewActiveDocument();
 		// The test's set and name nulls come first.
 		hosttest::FailNext(c.kind, 1, c.skip + (c.kind == FaultKind::BaseObject ? 2 : 0));
+		const long long events = hosttest::EventCount();
 		MakeObjects();
 		hosttest::ClearFaults();
+		EXPECT_EQ(hosttest::EventCount() - events, c.refreshes);
 		EXPECT_EQ(NullContents(), c.nulls);
 		const ojson materials = Materials();
 		EXPECT_EQ(NamesOf(materials), c.materials);
@@ -412,8 +436,8 @@ TEST_F(LightsmithTest, AnEngineWithoutItsMaterialsGetsTheObjectsOnly)
 // ---- a card file of any size -----------------------------------------------------------------------------------
 
 // Scene files have no size limit: a set whose card holds 100,000 objects under one parent is
-// built, then removed by the next build (freed without a recursion per sibling), and the undo
-// of that build leaves it gone.
+// built, then removed by the next build on a small stack (freed without a recursion per sibling),
+// and the undo of that build leaves it gone.
 TEST_F(LightsmithTest, ACardOfAHundredThousandObjectsIsBuiltRemovedAndUndone)
 {
 	constexpr int kObjects = 100000;
@@ -435,9 +459,11 @@ TEST_F(LightsmithTest, ACardOfAHundredThousandObjectsIsBuiltRemovedAndUndone)
 	Pick("two_cards");
 	Entry(0).lsobjectfile = "cards/softbox.c4d"_s;
 	Option(scenetest::kRemoveOldSets, "true");
-	Apply();
-	EXPECT_EQ(Doc()->SearchObject("crowd"_s), nullptr);
-	ASSERT_TRUE(hosttest::Undo(Doc()));
+	OnSmallStack([this] {
+		Apply();
+		EXPECT_EQ(Doc()->SearchObject("crowd"_s), nullptr);
+		EXPECT_TRUE(hosttest::Undo(Doc()));
+	});
 	EXPECT_EQ(Doc()->GetFirstObject(), nullptr) << "undo takes the second set; the removed first stays gone";
 	EXPECT_EQ(Doc()->GetFirstMaterial(), nullptr);
 	EXPECT_LT(hosttest::LiveNodeCount() - nodes, 100) << "the crowd is freed";
