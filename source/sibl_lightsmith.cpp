@@ -72,10 +72,11 @@ Bool SIBLDialog::MakeLightsmithObjects(BaseDocument* doc, BaseObject* parent, Ba
 				object->SetName(name.GetFileString());
 				const Float64 scale = settings.lightsmithScale * entry.lsmulti;
 				object->SetRelScale(Vector(scale, scale, scale));
+				// Any other engine, or Redshift chosen but not installed: no material. A node material
+				// that fails leaves nothing behind, so its error is released unread.
 				if (settings.renderEngine == 0)
 					MakeLightsmithMaterial(doc, object, kind, CopyLightsmithEntry(entry));
 				else if (settings.renderEngine == 1 && redshiftInstalled)
-					// A node material that fails leaves nothing behind; its error is released unread.
 					static_cast<void>(MakeRedshiftLightsmithMaterial(doc, object, kind, CopyLightsmithEntry(entry)));
 				object->Message(MSG_UPDATE);
 			}
