@@ -192,9 +192,10 @@ TEST_F(LightsmithTest, ObjectsAreScaledByLightsmithScaleTimesLsmultiWhateverLssc
 		Entry(0).lsscale = c.lsscale;
 		Apply();
 		const ojson expected = ojson::array({c.expected, c.expected, c.expected});
-		for (const ojson& op : Nulls().back()["children"])
+		const ojson objects = Nulls().back()["children"];
+		for (const ojson& op : objects)
 			EXPECT_EQ(op["scale"], expected) << op["name"];
-		for (const ojson& child : Nulls().back()["children"][0]["children"])
+		for (const ojson& child : objects[0]["children"])
 			EXPECT_EQ(child["scale"], ojson::parse("[1.0,1.0,1.0]")) << "children keep their own scale";
 	}
 }
@@ -332,7 +333,8 @@ TEST_F(LightsmithTest, EachMaterialIsUpdatedAndBoundByAUvwTextureTag)
 		EXPECT_EQ(hosttest::MessageCount(mat, MSG_UPDATE), 1) << mat->GetName().GetUtf8();
 		EXPECT_EQ(hosttest::MaterialUpdates(mat), 1) << mat->GetName().GetUtf8();
 	}
-	for (const ojson& op : Nulls()[0]["children"])
+	const ojson objects = Nulls()[0]["children"];
+	for (const ojson& op : objects)
 	{
 		const ojson tag = op["tags"][0];
 		EXPECT_EQ(tag["type"], Ttexture);
