@@ -1,6 +1,8 @@
 // The harness of the plug-in services (hosttest/plugin.h): the host's plug-in list as the
 // harness reads and fills it, the host's system it sets and the start requests it reads, and the
 // reset of both. The module loader is harness_module.cpp.
+#include <cmath>
+
 #include "c4d_basebitmap.h"
 #include "plugin/plugin_internal.h"
 
@@ -147,9 +149,10 @@ void HoldClock(bool hold)
 	std::lock_guard lock(g_clock.mutex);
 	if (hold == g_clock.held)
 		return;
-	// Either way the clock goes on from where it stands.
+	// Either way the clock goes on from where it stands. A held clock stands on a whole
+	// millisecond (the next one, so it never goes back): pauses then add up exactly.
 	if (hold)
-		g_clock.now = hostplugin::RealMilliseconds() + g_clock.offset;
+		g_clock.now = std::ceil(hostplugin::RealMilliseconds() + g_clock.offset);
 	else
 		g_clock.offset = g_clock.now - hostplugin::RealMilliseconds();
 	g_clock.held = hold;
