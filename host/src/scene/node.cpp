@@ -90,6 +90,8 @@ Node* CloneOne(const Node* src)
 	copy->serial = src->serial;
 	copy->values = src->values.Copy();
 	Access::MakeFacade(copy);
+	if (copy->values.extra != nullptr)
+		copy->values.extra->Copied(AtomOf(copy));
 	return copy;
 }
 
@@ -219,6 +221,11 @@ Node* NewNode(Kind kind, Int32 type, bool registered)
 		Register(scene, node);
 	if (known->makeExtra != nullptr)
 		node->values.extra = known->makeExtra(AtomOf(node));
+	if (known->init != nullptr && !known->init(AtomOf(node)))
+	{
+		DestroyTree(node);
+		return nullptr;
+	}
 	return node;
 }
 

@@ -12,11 +12,15 @@
 //   - message: gets every C4DAtom::Message after the stand-in counted it; its result is the
 //     result of Message;
 //   - makeExtra: gives each new node of the type its extra data (below), at Alloc and when a
-//     scene file makes such a node.
+//     scene file makes such a node;
+//   - init: runs on each such new node once its extra data is in place; false and the node is
+//     not made (Alloc gives nullptr, a scene file that holds it is refused), as the host does
+//     for a plug-in node whose Init fails.
 // - Extra data. A node can carry one NodeExtra (a node material's graphs, a plug-in's NodeData):
-//   it is copied with Clone into undo snapshots and copies, put back on undo, destroyed with
-//   the node, its Dump adds keys to the node in the scene dump (after the node's own keys) and
-//   its Load reads them back from a scene file (into the extra that makeExtra gave the node), and
+//   it is copied with Clone into undo snapshots and copies (and told with Copied which node
+//   the copy went to, once that node has its values), put back on undo, destroyed with the
+//   node, its Dump adds keys to the node in the scene dump (after the node's own keys) and its
+//   Load reads them back from a scene file (into the extra that makeExtra gave the node), and
 //   its Describe adds lines below the node in the scene tree.
 //   SetExtra / GetExtra reach it from outside the scene files.
 // - Tree walks. ForEachOwned visits a node's lists; DestroyTree and CopyTree work with an
@@ -79,6 +83,8 @@ public:
 	virtual ~NodeExtra() = default;
 	// A copy for an undo snapshot or a copied node; nullptr leaves the copy without extra data.
 	virtual std::unique_ptr<NodeExtra> Clone() const = 0;
+	// The copy went to node, which has its facade and the original's values (the copy included).
+	virtual void Copied(BaseList2D* node) { (void)node; }
 	// Adds the extra's keys to the node's object in the scene dump.
 	virtual void Dump(nlohmann::ordered_json& node) const { (void)node; }
 	// Reads back what Dump wrote, from the node's object of a scene file; false refuses the file.
@@ -98,6 +104,7 @@ enum class ParameterVerdict
 using SetParameterHook = ParameterVerdict (*)(BaseList2D* node, const DescID& id, const GeData& value);
 using MessageHook = Bool (*)(BaseList2D* node, Int32 type, void* data);
 using ExtraFactory = std::unique_ptr<NodeExtra> (*)(BaseList2D* node);
+using InitHook = Bool (*)(BaseList2D* node);
 
 struct NodeType
 {
@@ -107,6 +114,7 @@ struct NodeType
 	SetParameterHook setParameter = nullptr;
 	MessageHook message = nullptr;
 	ExtraFactory makeExtra = nullptr;
+	InitHook init = nullptr;
 };
 
 // Registers a type, or replaces the registration of the same id (live nodes of the type then
@@ -194,7 +202,8 @@ T* AtomOf(const Node* node)
 	return node != nullptr ? static_cast<T*>(node->atom) : nullptr;
 }
 
-// A new node of a registered type of that kind, with a fresh serial; nullptr for any other type.
+// A new node of a registered type of that kind, with a fresh serial; nullptr for any other type
+// and when the type's init refuses it.
 // With registered false it is a snapshot copy that no link reaches. A document gets its state.
 Node* NewNode(Kind kind, Int32 type, bool registered = true);
 // Frees root with everything it owns, children and lists, in a loop. root must not be in a list.
