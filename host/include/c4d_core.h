@@ -436,11 +436,13 @@ struct System
 #define NewMemClear(T, count) (static_cast<T*>(::maxon::DefaultAllocator::AllocClear(static_cast<::maxon::Int>(sizeof(T)) * static_cast<::maxon::Int>(count), MAXON_SOURCE_LOCATION)))
 #define DeleteMem(p) (::maxon::DefaultAllocator::Free(p), (p) = nullptr)
 
-// An object on host memory: nullptr when the memory cannot be had.
+// An object on host memory, constructed in zero-filled memory with clear (NewObjClear): nullptr
+// when the memory cannot be had.
 template <typename T, typename... A>
-T* NewObjHelper(SourceLocation where, A&&... args)
+T* NewObjHelper(SourceLocation where, bool clear, A&&... args)
 {
-	void* mem = DefaultAllocator::Alloc(static_cast<Int>(sizeof(T)), where);
+	const Int size = static_cast<Int>(sizeof(T));
+	void* mem = clear ? DefaultAllocator::AllocClear(size, where) : DefaultAllocator::Alloc(size, where);
 	if (mem == nullptr)
 		return nullptr;
 	return new (mem) T(std::forward<A>(args)...);
@@ -453,7 +455,8 @@ void DeleteObjHelper(T* obj)
 	obj->~T();
 	DefaultAllocator::Free(obj);
 }
-#define NewObj(T, ...) (::maxon::NewObjHelper<T>(MAXON_SOURCE_LOCATION, ##__VA_ARGS__))
+#define NewObj(T, ...) (::maxon::NewObjHelper<T>(MAXON_SOURCE_LOCATION, false, ##__VA_ARGS__))
+#define NewObjClear(T, ...) (::maxon::NewObjHelper<T>(MAXON_SOURCE_LOCATION, true, ##__VA_ARGS__))
 #define DeleteObj(p) (::maxon::DeleteObjHelper(p), (p) = nullptr)
 
 // ---- BaseArray -----------------------------------------------------------------------------
