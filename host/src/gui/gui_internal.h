@@ -267,6 +267,30 @@ void RecordError(const std::string& text);
 bool Refuse(const char* call, const Gadget* g, const std::string& why = {});
 void RecordResourceError(const std::string& text);
 
+// ---- descriptions (resource_description.cpp) ---------------------------------------------------
+
+// A plug-in node type's description resource: its parameters in the file's order. Areas that
+// register node types read it through LoadDescription.
+struct DescriptionParameter
+{
+	Int32 id = 0;
+	std::string type;    // the element's keyword: "BOOL", "SHADERLINK", ...
+	std::string symbol;  // the id's name; empty for an id given as a number
+	std::string label;   // UTF-8, from the description's strings; empty without one
+};
+struct Description
+{
+	std::string name;
+	std::string title;  // the description's own entry of its strings (UTF-8); empty without one
+	std::vector<std::string> includes;
+	std::vector<DescriptionParameter> parameters;
+};
+// Reads the description `name` of the plug-in folder root: res/description/<name>.res, and
+// res/description/<name>.h and res/strings_en-US/description/<name>.str where they exist. False,
+// with *out empty and the error recorded as a resource error (also on the console), when a file
+// cannot be read or holds an error.
+bool LoadDescription(const std::string& root, const std::string& name, Description* out);
+
 // What a gadget call made of its gadget: done (true), refused because the gadget's kind takes no
 // such call (false), or refused for a reason of its own (Refused).
 struct Reply

@@ -1,7 +1,8 @@
 // The resource reader, shared by the files that read a plug-in's res folder and by them alone:
 // resource.cpp (GeResource, files and errors), resource_tokens.cpp (the tokens of a resource
-// file), resource_symbols.cpp (ids and string tables) and resource_layout.cpp (dialog layouts).
-// Every error names the file and the line; a dialog whose files hold an error adds no gadget.
+// file), resource_symbols.cpp (ids and string tables), resource_layout.cpp (dialog layouts) and
+// resource_description.cpp (the descriptions of plug-in node types). Every error names the file
+// and the line; a dialog whose files hold an error adds no gadget.
 #pragma once
 
 #include <algorithm>
