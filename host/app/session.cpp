@@ -25,6 +25,15 @@
 //   undo                  the user's undo in the active document; nothing to undo is an error
 //   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE (one word)
 //                         gets TEXT, a JSON string for line ends and quotes
+//   bitmap-transform FLIPU FLIPV U V [W]
+//                         tries the module's Bitmap Transform shader as a user tries a shader:
+//                         registers it once (the module's start does not), makes a material in
+//                         the active document whose colour shader is a Bitmap Transform over the
+//                         harness's UVW shader (colour (u, v, w) at (u, v, w)), sets the flips
+//                         (true or false; "none" in place of both: a shader without a child),
+//                         starts the render, samples once at (U, V, W) (W default 0), ends the
+//                         render and prints {"flipU","flipV","child","uvw","colour","uvwAfter"}
+//                         (uvwAfter: the sample's position after the call)
 //
 // VALUE and paths are the rest of the line; a value in double quotes is read as a JSON string
 // (for empty text, or blanks at the ends). Lines starting with # are comments.
@@ -32,26 +41,34 @@
 // and exit status 1; so does a question or modal dialog that had no queued input, and queued input
 // that nothing used. At the end of the script a module still loaded is quit as by quit.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app.h"
+#include "bmflip.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "hosttest/plugin.h"
 #include "hosttest/redshift.h"
 #include "hosttest/scene.h"
+#include "hosttest/shader.h"
 
 namespace velkinhost
 {
 namespace
 {
+// The standard material's link to its colour channel's shader (MATERIAL_COLOR_SHADER).
+constexpr Int32 kMaterialColorShader = 8000;
+
 void PrintLine(const std::string& line)
 {
 	std::fwrite(line.data(), 1, line.size(), stdout);
@@ -76,6 +93,40 @@ std::pair<std::string, std::string> SplitWord(const std::string& text)
 	if (end == std::string::npos)
 		return {trimmed, std::string()};
 	return {trimmed.substr(0, end), Trim(trimmed.substr(end))};
+}
+
+// The words of the text, split at blanks and tabs.
+std::vector<std::string> Words(const std::string& text)
+{
+	std::vector<std::string> words;
+	for (auto [word, rest] = SplitWord(text); !word.empty(); std::tie(word, rest) = SplitWord(rest))
+		words.push_back(word);
+	return words;
+}
+
+std::optional<bool> ParseBool(const std::string& word)
+{
+	if (word == "true")
+		return true;
+	if (word == "false")
+		return false;
+	return std::nullopt;
+}
+
+// A finite number in C notation ("0.25", "-1", "1e-3").
+std::optional<Float> ParseFloat(const std::string& word)
+{
+	Float value = 0.0;
+	const char* end = word.data() + word.size();
+	const auto [at, ec] = std::from_chars(word.data(), end, value);
+	if (word.empty() || ec != std::errc() || at != end || !std::isfinite(value))
+		return std::nullopt;
+	return value;
+}
+
+nlohmann::ordered_json VectorJson(const Vector& v)
+{
+	return nlohmann::ordered_json::array({v.x, v.y, v.z});
 }
 
 std::optional<Int32> ParseInt(const std::string& word)
@@ -201,6 +252,8 @@ private:
 			return LoadScene(rest);
 		if (action == "save-scene")
 			return SaveScene(rest);
+		if (action == "bitmap-transform")
+			return BitmapTransform(rest);
 		return "unknown action";
 	}
 
@@ -398,6 +451,103 @@ private:
 		file << *text;
 		file.close();
 		return file ? std::string() : "cannot write " + path;
+	}
+
+	std::string BitmapTransform(const std::string& rest)
+	{
+		static const std::string usage = "expects FLIPU FLIPV U V [W] (flips true or false, or none in their place)";
+		const std::vector<std::string> words = Words(rest);
+		const bool withChild = words.empty() || words[0] != "none";
+		const std::size_t flips = withChild ? 2 : 1;
+		if (words.size() < flips + 2 || words.size() > flips + 3)
+			return usage;
+		std::optional<bool> flipU = false;
+		std::optional<bool> flipV = false;
+		if (withChild)
+		{
+			flipU = ParseBool(words[0]);
+			flipV = ParseBool(words[1]);
+		}
+		Vector uvw;
+		std::optional<Float> coordinates[3] = {ParseFloat(words[flips]), ParseFloat(words[flips + 1]), 0.0};
+		if (words.size() == flips + 3)
+			coordinates[2] = ParseFloat(words[flips + 2]);
+		if (!flipU || !flipV || !coordinates[0] || !coordinates[1] || !coordinates[2])
+			return usage;
+		uvw = Vector(*coordinates[0], *coordinates[1], *coordinates[2]);
+
+		if (const std::string error = RegisterShaders(); !error.empty())
+			return error;
+		BaseDocument* doc = GetActiveDocument();
+		if (doc == nullptr)
+			return "there is no active document";
+		BaseShader* shader = MaterialWithBitmapTransform(doc);
+		if (shader == nullptr)
+			return "the material or its shaders cannot be made";
+		if (withChild)
+		{
+			BaseShader* child = BaseShader::Alloc(hosttest::kUvwShaderId);
+			if (child == nullptr)
+				return "the child shader cannot be made";
+			shader->InsertShader(child);
+			shader->SetParameter(DescID(BMFLIP_SHADER), GeData(child), DESCFLAGS_SET::NONE);
+			shader->SetParameter(DescID(BMFLIP_FLIPU), GeData(*flipU), DESCFLAGS_SET::NONE);
+			shader->SetParameter(DescID(BMFLIP_FLIPV), GeData(*flipV), DESCFLAGS_SET::NONE);
+		}
+
+		const INITRENDERRESULT started = shader->InitRender(InitRenderStruct(doc));
+		if (started != INITRENDERRESULT::OK)
+		{
+			shader->FreeRender();
+			return "the render start failed (" + std::to_string(static_cast<Int32>(started)) + ")";
+		}
+		ChannelData cd;
+		cd.p = uvw;
+		const Vector colour = shader->Sample(&cd);
+		shader->FreeRender();
+
+		nlohmann::ordered_json line;
+		line["flipU"] = *flipU;
+		line["flipV"] = *flipV;
+		line["child"] = withChild;
+		line["uvw"] = VectorJson(uvw);
+		line["colour"] = VectorJson(colour);
+		line["uvwAfter"] = VectorJson(cd.p);
+		PrintLine(line.dump());
+		return std::string();
+	}
+
+	// The Bitmap Transform shader (once) and the harness's shaders. A module that is not loaded has
+	// not set the plug-in folder, where the shader's description is read: the session's is used.
+	std::string RegisterShaders()
+	{
+		if (FindPlugin(ID_BITMAPTRANSFORM, PLUGINTYPE::SHADER) == nullptr)
+		{
+			if (_module == nullptr)
+				hosttest::SetPluginFolder(_pluginFolder);
+			if (!RegisterBitmapTransform())
+				return "the Bitmap Transform shader cannot be registered";
+		}
+		return hosttest::RegisterTestShaders() ? std::string() : "the harness's test shaders cannot be registered";
+	}
+
+	// A standard material "Bitmap Transform" in doc whose colour shader is a new Bitmap Transform;
+	// the shader, or nullptr when the material or the shader cannot be made.
+	static BaseShader* MaterialWithBitmapTransform(BaseDocument* doc)
+	{
+		Material* mat = Material::Alloc();
+		BaseShader* shader = BaseShader::Alloc(ID_BITMAPTRANSFORM);
+		if (mat == nullptr || shader == nullptr)
+		{
+			Material::Free(mat);
+			BaseShader::Free(shader);
+			return nullptr;
+		}
+		mat->SetName("Bitmap Transform"_s);
+		doc->InsertMaterial(mat);
+		mat->InsertShader(shader);
+		mat->SetParameter(DescID(kMaterialColorShader), GeData(shader), DESCFLAGS_SET::NONE);
+		return shader;
 	}
 
 	std::string Dump(const std::string& rest)
