@@ -67,17 +67,11 @@ private:
 
 void DescriptionParser::Parse(const std::string& name)
 {
-	const Token& head = _cur.ExpectIdent("\"CONTAINER\"");
-	if (head.text != "CONTAINER")
-		Fail(_cur.File(), head.line, "expected \"CONTAINER\", found " + head.Describe());
-	const Token& own = _cur.ExpectIdent("the description's name");
-	if (own.text != name)
-		Fail(_cur.File(), own.line, "description " + own.text + " in the file of " + name);
+	_cur.ExpectHead("CONTAINER", name, "description");
 	_cur.Expect("{");
 	Body(true);
 	_cur.Expect("}");
-	if (_cur.Peek().type != Token::Type::End)
-		Fail(_cur.File(), _cur.Peek().line, "unexpected " + _cur.Peek().Describe() + " after the description");
+	_cur.ExpectEnd("description");
 }
 
 void DescriptionParser::Body(bool top)

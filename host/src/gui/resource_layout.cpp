@@ -197,17 +197,11 @@ private:
 
 void LayoutParser::Parse(const std::string& dialogName, Gadget* root, maxon::String* title)
 {
-	const Token& head = _cur.ExpectIdent("\"DIALOG\"");
-	if (head.text != "DIALOG")
-		Fail(_cur.File(), head.line, "expected \"DIALOG\", found " + head.Describe());
-	const Token& name = _cur.ExpectIdent("the dialog's name");
-	if (name.text != dialogName)
-		Fail(_cur.File(), name.line, "dialog " + name.text + " in the file of " + dialogName);
+	_cur.ExpectHead("DIALOG", dialogName, "dialog");
 	_cur.Expect("{");
 	Body(root, "DIALOG", nullptr);
 	_cur.Expect("}");
-	if (_cur.Peek().type != Token::Type::End)
-		Fail(_cur.File(), _cur.Peek().line, "unexpected " + _cur.Peek().Describe() + " after the dialog");
+	_cur.ExpectEnd("dialog");
 	*title = root->text;
 	root->text = maxon::String();
 }

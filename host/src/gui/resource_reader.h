@@ -95,6 +95,24 @@ public:
 			Fail(_file, t.line, std::string("expected ") + what + ", found " + t.Describe());
 		return t;
 	}
+	// The head of a resource file, KEYWORD NAME: the keyword, then the name, which must be `name`;
+	// `what` ("dialog") names the resource in the errors.
+	void ExpectHead(const char* keyword, const std::string& name, const std::string& what)
+	{
+		const std::string quoted = std::string("\"") + keyword + "\"";
+		const Token& head = ExpectIdent(quoted.c_str());
+		if (head.text != keyword)
+			Fail(_file, head.line, "expected " + quoted + ", found " + head.Describe());
+		const Token& own = ExpectIdent(("the " + what + "'s name").c_str());
+		if (own.text != name)
+			Fail(_file, own.line, what + " " + own.text + " in the file of " + name);
+	}
+	// Nothing follows the resource's closing brace.
+	void ExpectEnd(const std::string& what)
+	{
+		if (Peek().type != Token::Type::End)
+			Fail(_file, Peek().line, "unexpected " + Peek().Describe() + " after the " + what);
+	}
 	const std::string& File() const { return _file; }
 
 private:
