@@ -748,6 +748,26 @@ public:
 	Bool MakeSun(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
 	Bool MakeLights(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
 
+	// Builds the selected set in the active document for Redshift, in one undo step: Redshift as
+	// the render engine with its video post, dome lights for the images, Redshift lights for sun
+	// and lights. False with a message box when Redshift is not installed; false with nothing
+	// changed when no set is selected or there is no active document; otherwise what
+	// SetupRedshiftRender gives (false without render data, the rest built all the same).
+	Bool ApplyPresetRedshift();
+	// Makes Redshift the engine of the active render data and its video post enabled, with the
+	// global illumination switch as settings say, each change with an undo entry. False, with a
+	// console line and nothing changed, without render data; true otherwise, also when the video
+	// post cannot be made (then the switch is not written).
+	Bool SetupRedshiftRender(BaseDocument* doc);
+	// The Redshift dome of that kind (SkyKind) under setNull after nameNull. False when it cannot
+	// be allocated or its texture path cannot be written (a console line; nothing is inserted).
+	Bool MakeRedshiftDome(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull, Int32 kind);
+	// The sun and the lights as Redshift lights, under setNull after nameNull. MakeRedshiftSun is
+	// false when the light cannot be allocated; MakeRedshiftLights is true when at least one light
+	// was made.
+	Bool MakeRedshiftSun(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
+	Bool MakeRedshiftLights(BaseDocument* doc, BaseObject* setNull, BaseObject* nameNull);
+
 	// The Lightsmith objects of the selected set under parent, after pred: per entry a null
 	// "Lightsmith objects" holding the first objects of its frame and card scene files, scaled, with
 	// their materials for settings.renderEngine. A file that cannot be loaded adds nothing. Always false.

@@ -87,14 +87,17 @@ void AddCollection(SIBLDialog& manager)
 }
 
 // Builds the selected set and closes the manager, whatever the builder reports. With no set
-// loaded only the options are read and the window stays open. The standard builder is the
-// module's one builder: a set applied with Redshift chosen is built for the standard renderer.
+// loaded only the options are read and the window stays open. Redshift chosen but not installed
+// builds for the standard renderer.
 void ApplySelectedPreset(SIBLDialog& manager)
 {
 	manager.ReadSettingsFromGadgets();
 	if (manager.presetCount <= 0)
 		return;
-	manager.ApplyPresetStandard();
+	if (manager.settings.renderEngine == 1 && manager.redshiftInstalled)
+		manager.ApplyPresetRedshift();
+	else
+		manager.ApplyPresetStandard();
 	manager.Close();
 }
 

@@ -228,14 +228,18 @@ TEST_F(SceneStandardTest, ApplyBuildsTheSetWithTheOptionsTheGadgetsShow)
 	EXPECT_EQ(Param(NodeNamed(FirstSet()["children"], "Key"), LIGHT_TYPE)["value"], LIGHT_TYPE_OMNI);
 }
 
-TEST_F(SceneStandardTest, ApplyWithRedshiftChosenBuildsForTheStandardRendererAndCloses)
+// Redshift chosen while the manager found it missing (a choice stored while it was there): the
+// standard builder builds the set, and no message box comes.
+TEST_F(SceneStandardTest, ApplyWithRedshiftChosenButNotInstalledBuildsForTheStandardRendererAndCloses)
 {
 	hosttest::InstallRedshift();
 	Pick(kThreeImages);
 	Option(10040, "1");
 	ASSERT_EQ(manager.settings.renderEngine, 1);
+	manager.redshiftInstalled = false;
 	Apply();
 	EXPECT_EQ(NamesOf(FirstSet()["children"])[1], kStandardEngineNull);
+	EXPECT_EQ(hosttest::Boxes().size(), 0u);
 }
 
 // ---- render engine and global illumination --------------------------------------------------------
