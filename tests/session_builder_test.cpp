@@ -84,6 +84,18 @@ void CollectLights(const ojson& nodes, bool insideSets, std::vector<std::pair<st
 	}
 }
 
+// The golden dump tests/golden/<name>.json with the fixture sets' path in place, without its
+// refresh count.
+ojson Golden(const std::string& name)
+{
+	std::string text = testutil::ReadFile(testutil::SourceDir() + "/tests/golden/" + name + ".json");
+	for (std::size_t at = text.find("<scene_sets>"); at != std::string::npos; at = text.find("<scene_sets>", at))
+		text.replace(at, 12, kSets);
+	ojson golden = ojson::parse(text);
+	golden.erase("events");
+	return golden;
+}
+
 TEST(SessionBuilder, ANewUserAppliesASetAndUndoesIt)
 {
 	const Session session = Play("builder_first_apply.vks");
@@ -91,12 +103,7 @@ TEST(SessionBuilder, ANewUserAppliesASetAndUndoesIt)
 	ASSERT_EQ(dumps.size(), 2u) << session.run.out;
 
 	// The scene is the one the golden file holds for this set.
-	std::string text = testutil::ReadFile(testutil::SourceDir() + "/tests/golden/three_images_sun_two_lights.json");
-	for (std::size_t at = text.find("<scene_sets>"); at != std::string::npos; at = text.find("<scene_sets>", at))
-		text.replace(at, 12, kSets);
-	ojson golden = ojson::parse(text);
-	golden.erase("events");
-	EXPECT_EQ(dumps[0], golden);
+	EXPECT_EQ(dumps[0], Golden("three_images_sun_two_lights"));
 
 	EXPECT_EQ(dumps[1]["objects"], ojson::array());
 	EXPECT_EQ(dumps[1]["materials"], ojson::array());
@@ -188,5 +195,37 @@ TEST(SessionBuilder, ClearingAnsweredNoThenYesWithAnUndoAfterEach)
 	EXPECT_EQ(dumps[2]["materials"], ojson::array());
 	EXPECT_EQ(dumps[3]["objects"], ojson::array());
 	EXPECT_EQ(dumps[3]["materials"], ojson::array());
+}
+TEST(SessionBuilder, WithRedshiftInstalledAUserBuildsForItUndoesAppliesAgainAndClears)
+{
+	const Session session = Play("builder_redshift.vks");
+	const std::vector<ojson>& dumps = session.dumps;
+	ASSERT_EQ(dumps.size(), 4u) << session.run.out;
+
+	// Redshift chosen in the drop-down: the scene is the one the Redshift golden file holds.
+	EXPECT_EQ(dumps[0], Golden("redshift_three_images_sun_two_lights"));
+
+	// Undo: the empty document with its render settings as they were.
+	EXPECT_EQ(dumps[1]["objects"], ojson::array());
+	EXPECT_EQ(dumps[1]["renderData"]["params"]["entries"], ojson::array());
+	EXPECT_EQ(dumps[1]["renderData"]["videoPosts"], ojson::array());
+	EXPECT_EQ(dumps[1]["undo"], ojson::array());
+
+	// Applied again from the reopened manager, which keeps the choice: the same build.
+	EXPECT_EQ(dumps[2]["objects"], dumps[0]["objects"]);
+	EXPECT_EQ(dumps[2]["renderData"], dumps[0]["renderData"]);
+
+	// Cleared: the set goes, Redshift stays the engine with its post.
+	EXPECT_EQ(dumps[3]["objects"], ojson::array());
+	EXPECT_EQ(dumps[3]["renderData"], dumps[0]["renderData"]);
+
+	// Started again without Redshift: the drop-down offers the standard renderer alone.
+	std::vector<ojson> managers;
+	for (const std::string& line : session.run.Lines())
+		if (line.rfind("{\"title\"", 0) == 0)
+			managers.push_back(ojson::parse(line));
+	ASSERT_EQ(managers.size(), 1u) << session.run.out;
+	EXPECT_EQ(managers[0]["gadgets"]["10040"]["entries"], ojson::parse(R"([{"id":0,"text":"Standard renderer"}])"));
+	EXPECT_EQ(managers[0]["gadgets"]["10040"]["value"], 0);
 }
 }  // namespace
