@@ -438,6 +438,22 @@ TEST_F(SceneRedshiftTest, DomesFollowTheirOptionsAndASetWithLightsmithEntriesGet
 	EXPECT_EQ(NamesOf(dump["materials"]), std::vector<std::string>{});
 }
 
+TEST_F(SceneRedshiftTest, ADomeOfAnUnknownKindGetsItsTypeAnEmptyPathAndItsTurnAlone)
+{
+	PickForRedshift(kThreeImages);
+	Doc()->StartUndo();
+	EXPECT_TRUE(manager.MakeRedshiftDome(Doc(), nullptr, nullptr, 42));
+	Doc()->EndUndo();
+	BaseObject* dome = Doc()->GetFirstObject();
+	ASSERT_NE(dome, nullptr);
+	EXPECT_EQ(ParamIds(Dump(Doc())["objects"][0]), (std::vector<Int32>{P::TYPE, P::DOME_TEXTURE}));
+	GeData path;
+	ASSERT_TRUE(dome->GetParameter(Redshift::DomeTexturePathId(), path, DESCFLAGS_GET::NONE));
+	EXPECT_EQ(path.GetString().GetUtf8(), "");
+	EXPECT_EQ(dome->GetRelRot(), Vector(3.141592653589793, 0.0, 0.0));
+	EXPECT_EQ(UndoLines(Doc()), (std::vector<std::vector<std::string>>{{"NEWOBJ " + Str(Redshift::LIGHT) + " "}}));
+}
+
 TEST_F(SceneRedshiftTest, ADomeWhosePathIsRefusedIsLeftOutAndTheBuildGoesOn)
 {
 	hosttest::RefuseDomeTexturePath();
