@@ -727,6 +727,9 @@ public:
 	// The set null "sIBL_Set" at the top of the document with its name, engine and warning nulls,
 	// each with an undo entry. Without a name null the engine and warning nulls are left out.
 	PresetFrame MakePresetFrame(BaseDocument* doc, const String& engineName);
+	// The end of a build in the undo group that doc has open: the Lightsmith objects and the north
+	// turn under the frame's set null (nothing without one), then the group closed and a refresh.
+	void FinishPresetBuild(BaseDocument* doc, const PresetFrame& frame);
 
 	// Skies: the sky objects (or spheres) whose options are on, for sets without Lightsmith
 	// entries; then the sky material of each sky whose option is on and whose file is named, with

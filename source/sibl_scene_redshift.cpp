@@ -101,13 +101,8 @@ Bool SIBLDialog::ApplyPresetRedshift()
 			MakeRedshiftSun(doc, frame.setNull, frame.nameNull);
 		if (preset->lightCount > 0 && settings.createLights)
 			MakeRedshiftLights(doc, frame.setNull, frame.nameNull);
-		if (preset->lightsmithCount > 0)
-			MakeLightsmithObjects(doc, frame.setNull, frame.nameNull);
-		if (settings.rotateToNorth)
-			RotateToNorth(doc, frame.setNull);
 	}
-	doc->EndUndo();
-	EventAdd(EVENT::NONE);
+	FinishPresetBuild(doc, frame);
 	return result;
 }
 

@@ -2,8 +2,8 @@
 // undo group of the active document. It selects the render engine, prepares the scene (lights
 // off, earlier sets hidden or removed), makes the frame of nulls, then the skies, sky materials,
 // sun, global illumination, lights and Lightsmith objects, and turns the set to its north.
-// The frame, the scene's preparation, the light switch-off and the north turn serve the Redshift
-// builder as well.
+// The frame, the scene's preparation, the light switch-off and the end of a build (Lightsmith
+// objects, north turn, undo group closed) serve the Redshift builder as well.
 #include <cmath>
 
 #include "sibl.h"
@@ -66,13 +66,8 @@ Bool SIBLDialog::ApplyPresetStandard()
 		SetGlobalIllumination(doc, settings.enableGI);
 		if (preset->lightCount > 0 && settings.createLights)
 			MakeLights(doc, frame.setNull, frame.nameNull);
-		if (preset->lightsmithCount > 0)
-			MakeLightsmithObjects(doc, frame.setNull, frame.nameNull);
-		if (settings.rotateToNorth)
-			RotateToNorth(doc, frame.setNull);
 	}
-	doc->EndUndo();
-	EventAdd(EVENT::NONE);
+	FinishPresetBuild(doc, frame);
 	return true;
 }
 
@@ -154,6 +149,20 @@ void SIBLDialog::PrepareSceneForPreset(BaseDocument* doc, Bool redshiftLights)
 		RemovePresetSets(doc);
 	else
 		HidePresetSets(doc, doc->GetFirstObject());
+}
+
+void SIBLDialog::FinishPresetBuild(BaseDocument* doc, const PresetFrame& frame)
+{
+	const Preset* preset = SelectedPreset();
+	if (frame.setNull != nullptr && preset != nullptr)
+	{
+		if (preset->lightsmithCount > 0)
+			MakeLightsmithObjects(doc, frame.setNull, frame.nameNull);
+		if (settings.rotateToNorth)
+			RotateToNorth(doc, frame.setNull);
+	}
+	doc->EndUndo();
+	EventAdd(EVENT::NONE);
 }
 
 PresetFrame SIBLDialog::MakePresetFrame(BaseDocument* doc, const String& engineName)

@@ -58,15 +58,6 @@ ojson Value(const ojson& node, Int32 id) { return Param(node, id)["value"]; }
 
 // ---- golden dumps ----------------------------------------------------------------------------------
 
-struct GoldenCase
-{
-	const char* golden;
-	const char* set;
-	std::vector<std::pair<Int32, std::string>> options;
-};
-
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.golden; }
-
 class SceneRedshiftGoldenTest : public SceneRedshiftTest, public testing::WithParamInterface<GoldenCase>
 {
 };
@@ -84,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, SceneRedshiftGoldenTest,
 		GoldenCase{"redshift_omnis", kThreeImages, {{kLightType, "1"}}},
 		GoldenCase{"redshift_no_lighting_image", "no_lighting_image", {}},
 		GoldenCase{"redshift_lightsmith_entries", "lightsmith_entries", {}}),
-	[](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.golden); });
+	GoldenName);
 
 // ---- the apply command -------------------------------------------------------------------------------
 

@@ -20,18 +20,6 @@ const char* const kThreeImagesName = "Three images, sun, two lights";
 
 // ---- golden dumps ----------------------------------------------------------------------------------
 
-struct GoldenCase
-{
-	const char* golden;
-	const char* set;
-	std::vector<std::pair<Int32, std::string>> options;
-};
-
-void PrintTo(const GoldenCase& c, std::ostream* os)
-{
-	*os << c.golden;
-}
-
 class SceneGoldenTest : public SceneFixture, public testing::WithParamInterface<GoldenCase>
 {
 };
@@ -50,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, SceneGoldenTest,
 		GoldenCase{"spheres", kThreeImages, {{kSpheres, "true"}, {kSphereRadius, "2500"}, {kPreviewSize, "7003"}}},
 		GoldenCase{"missing_images", "missing_images", {}}, GoldenCase{"omnis", kThreeImages, {{kLightType, "1"}}},
 		GoldenCase{"lightsmith_entries", "lightsmith_entries", {}}),
-	[](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.golden); });
+	GoldenName);
 
 // ---- the frame and its undo step -------------------------------------------------------------------
 

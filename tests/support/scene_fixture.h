@@ -218,6 +218,19 @@ inline void ExpectGolden(const std::string& name, const std::string& text)
 	}
 }
 
+// One golden build: the golden file's name, the set's folder and the options set before applying.
+struct GoldenCase
+{
+	const char* golden;
+	const char* set;
+	std::vector<std::pair<Int32, std::string>> options;
+};
+
+inline void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.golden; }
+
+// Names a parameterised golden case after its file.
+inline std::string GoldenName(const testing::TestParamInfo<GoldenCase>& info) { return info.param.golden; }
+
 class SceneFixture : public managertest::ManagerFixture
 {
 protected:
