@@ -559,7 +559,9 @@ TEST_F(SceneRedshiftTest, EarlierRedshiftLightsAreSwitchedOffAndTheHostsLightsSt
 	EXPECT_EQ(earlier["editorMode"], MODE_OFF) << "the earlier set is hidden";
 	EXPECT_FALSE(NodeNamed(earlier["children"], "Earlier key")["enabled"].get<bool>());
 	EXPECT_TRUE(NodeNamed(earlier["children"], "sIBL_Sun")["enabled"].get<bool>());
-	for (const ojson& light : NodeNamed(dump["objects"], "sIBL_Set")["children"])
+	const ojson built = dump["objects"][0];
+	ASSERT_EQ(built["name"], "sIBL_Set");
+	for (const ojson& light : built["children"])
 		EXPECT_TRUE(light["enabled"].get<bool>()) << light["name"];
 }
 
