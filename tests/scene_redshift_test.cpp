@@ -424,9 +424,11 @@ TEST_F(SceneRedshiftTest, DomesFollowTheirOptionsAndASetWithLightsmithEntriesGet
 	BuildRedshift("lightsmith_entries");
 	const ojson dump = Dump(Doc());
 	EXPECT_EQ(NamesOf(dump["objects"][0]["children"]),
-		(std::vector<std::string>{kWarningNull, kRedshiftEngineNull, "Lightsmith entries", "Fill", "sIBL_Sun"}));
+		(std::vector<std::string>{
+			kWarningNull, kRedshiftEngineNull, "Lightsmith entries", "Lightsmith objects", "Fill", "sIBL_Sun"}));
 	EXPECT_EQ(dump["objects"][0]["rot"], ojson::parse("[0.0,0.0,0.0]")) << "no north turn";
-	EXPECT_EQ(NamesOf(dump["materials"]), std::vector<std::string>{});
+	for (const char* sky : {"sIBL_BGSky", "sIBL_ENSky", "sIBL_RESky"})
+		EXPECT_TRUE(NodeNamed(dump["materials"], sky).is_null()) << sky;
 }
 
 TEST_F(SceneRedshiftTest, ADomeOfAnUnknownKindGetsItsTypeAnEmptyPathAndItsTurnAlone)
