@@ -147,8 +147,8 @@ TEST(App, DemoAppliesASetWithASunAndLightsThenASecondOverItAndUndoes)
 	const std::size_t applied = out.find("7. The user picks \"Evening Loft\" (lights: 2) and clicks \"Apply preset\"");
 	const std::size_t second = out.find("8. The user runs \"Velkin\" again", applied);
 	const std::size_t undone = out.find("9. The user undoes", second);
-	const std::size_t reopened = out.find("10. The user runs \"Velkin\" again", undone);
-	const std::size_t quit = out.find("11. The user closes the manager and quits the host.", reopened);
+	const std::size_t reopened = out.find("10. With Redshift installed the user runs \"Velkin\" again", undone);
+	const std::size_t quit = out.find("12. The user closes the manager and quits the host.", reopened);
 	ASSERT_NE(applied, std::string::npos) << out;
 	ASSERT_NE(second, std::string::npos) << out;
 	ASSERT_NE(undone, std::string::npos) << out;

@@ -2,7 +2,8 @@
 // would play it. The module's shared library is loaded and started; the user runs the command,
 // adds the collection through the add-collection dialog, looks at the first set, filters the sets
 // by a keyword and clears the filter; then applies a set with a sun and lights, applies a second
-// set over it (the first is hidden), undoes that, and closes the manager. After each step the demo
+// set over it (the first is hidden) and undoes that; with Redshift installed, applies a set with
+// Lightsmith cards for Redshift; and closes the manager. After each step the demo
 // prints what the window shows (read from its gadgets, as the user sees them) or the scene (as the
 // host's object manager lists it) and what the console and the message boxes said meanwhile. The
 // preferences stay in memory: the demo writes no file.
@@ -20,6 +21,7 @@
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 #include "hosttest/plugin.h"
+#include "hosttest/redshift.h"
 #include "hosttest/scene.h"
 
 namespace velkinhost
@@ -28,6 +30,7 @@ namespace
 {
 constexpr Int32 kCommandId = 1025128;
 constexpr const char* kKeyword = "sun";
+constexpr Int32 kRedshiftEngine = 1;
 constexpr Int32 kNameColumn = ('n' << 24) | ('a' << 16) | ('m' << 8) | 'e';
 
 enum : Int32
@@ -58,6 +61,7 @@ enum : Int32
 	APPLY_FILTER = 10058,
 	APPLY_PRESET = 10026,
 	REMOVE_OLD_SETS = 10039,
+	RENDER_ENGINE = 10040,
 	CLEAR_FILTER = 10059,
 	ADD_NAME = 10089,
 	ADD_FOLDER = 10090,
@@ -203,6 +207,19 @@ int FindSet(GeDialog* manager, bool withLights, const std::string& skip)
 	return -1;
 }
 
+// The first row that shows a set with Lightsmith cards, -1 when there is none. The set last
+// looked at stays selected.
+int FindLightsmithSet(GeDialog* manager)
+{
+	const int count = static_cast<int>(hosttest::ListRows(manager, LIST).size());
+	for (int row = 0; row < count; ++row)
+	{
+		if (hosttest::SelectRow(manager, LIST, row).empty() && Text(manager, INFO_LIGHTSMITH) != "0")
+			return row;
+	}
+	return -1;
+}
+
 // Selects the set at row and applies it; the manager closes. "" or what went wrong.
 std::string ApplySet(GeDialog* manager, int row)
 {
@@ -333,6 +350,30 @@ int DemoCommand(const Arguments& args)
 		return Check("nothing to undo"), 1;
 	record.PrintNew();
 	PrintScene();
+
+	// Redshift comes into the host; the manager offers it from its next opening on.
+	hosttest::InstallRedshift();
+	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
+		return Check("the manager did not open again: " + error), 1;
+	const int cards = FindLightsmithSet(manager);
+	if (cards >= 0)
+	{
+		Step(step, "With Redshift installed the user runs \"Velkin\" again, chooses Redshift as the render engine, turns\n"
+				   "   \"Remove earlier sets\" on and applies \"" + RowName(manager, cards) + "\" (Lightsmith cards: " +
+				   Text(manager, INFO_LIGHTSMITH) + "): a set with light cards gets no\n"
+				   "   domes; its cards and frames come from its scene files, each with a Redshift node material.");
+		if (!Check(hosttest::UserSet(manager, RENDER_ENGINE, std::to_string(kRedshiftEngine))) ||
+			!Check(hosttest::UserSet(manager, REMOVE_OLD_SETS, "true")) || !Check(ApplySet(manager, cards)))
+			return 1;
+		record.PrintNew();
+		PrintScene();
+	}
+	else
+	{
+		Step(step, "No set of the folder has Lightsmith cards, so the user builds none with Redshift.");
+		if (!Check(hosttest::CloseDialog(manager)))
+			return 1;
+	}
 
 	Step(step, "The user runs \"Velkin\" again: the manager opens on the same collection.");
 	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
