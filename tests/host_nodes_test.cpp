@@ -160,12 +160,29 @@ Result<Int32> FirstOf(const Result<const std::vector<Int32>&>& list)
 	return values.empty() ? -1 : values.front();
 }
 
+// A call that hands out a reference, taken with iferr_return straight from the call.
+Result<const std::vector<Int32>&> Held(const std::vector<Int32>& values, Bool fail)
+{
+	if (fail)
+		return maxon::NullptrError(MAXON_SOURCE_LOCATION, "none held"_s);
+	return values;
+}
+
+Result<const Int32*> AddressOfFirst(const std::vector<Int32>& values, Bool fail)
+{
+	iferr_scope;
+	const std::vector<Int32>& held = Held(values, fail) iferr_return;
+	return held.data();
+}
+
 TEST_F(HostNodes, AReferenceResultHandsOutTheReferencedValue)
 {
 	const std::vector<Int32> values{4, 5};
 	const Result<const std::vector<Int32>&> ref(values);
 	EXPECT_EQ(&ref.GetValue(), &values);
 	EXPECT_EQ(FirstOf(ref).GetValue(), 4);
+	EXPECT_EQ(AddressOfFirst(values, false).GetValue(), values.data());
+	EXPECT_EQ(AddressOfFirst(values, true).GetError().GetMessage(), "none held"_s);
 	const Result<Int32> failed = FirstOf(maxon::NullptrError(MAXON_SOURCE_LOCATION, "none"_s));
 	EXPECT_EQ(failed.GetError().GetMessage(), "none"_s);
 }

@@ -340,8 +340,9 @@ namespace details
 struct IgnoredError {};
 }  // namespace details
 
+// A Result of a reference (rvalue or not) goes to the overload of Result<T&> below.
 template <typename T>
-	requires(!std::is_void_v<T>)
+	requires(!std::is_void_v<T> && !std::is_reference_v<T>)
 T operator%(Result<T>&& result, Error& err)
 {
 	if (!result.IsOk())
@@ -352,7 +353,7 @@ T operator%(Result<T>&& result, Error& err)
 	return std::move(result.GetValue());
 }
 template <typename T>
-	requires(!std::is_void_v<T>)
+	requires(!std::is_void_v<T> && !std::is_reference_v<T>)
 T operator%(const Result<T>& result, Error& err)
 {
 	if (!result.IsOk())
