@@ -230,6 +230,7 @@ void GraphTransaction::Rollback()
 	{
 		_graph->state = _graph->saved;
 		_graph->open = 0;
+		--Graph::openTransactions;
 	}
 	_serial = 0;
 	_graph.reset();
@@ -260,6 +261,7 @@ Result<void> GraphTransaction::Commit(const DataDictionary&, Bool validate)
 	}
 	_graph->saved = _graph->state;
 	_graph->open = 0;
+	--Graph::openTransactions;
 	_serial = 0;
 	_graph.reset();
 	return OK;
@@ -277,6 +279,7 @@ Result<GraphTransaction> GraphModelInterface::BeginTransaction(const DataDiction
 		return IllegalStateError(MAXON_SOURCE_LOCATION, "the graph already has an open transaction"_s);
 	_graph->saved = _graph->state;
 	_graph->open = ++_graph->lastSerial;
+	++Graph::openTransactions;
 	return GraphTransaction(_graph, _graph->open);
 }
 

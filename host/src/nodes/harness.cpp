@@ -91,4 +91,8 @@ bool HasOpenTransaction(const maxon::GraphModelRef& graph)
 {
 	return graph != nullptr && graph.GetStandInGraph()->open != 0;
 }
+
+long long LiveGraphs() { return maxon::details::Graph::live; }
+
+long long OpenTransactions() { return maxon::details::Graph::openTransactions; }
 }  // namespace hosttest

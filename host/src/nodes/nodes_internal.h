@@ -57,6 +57,20 @@ struct GraphState
 
 struct Graph
 {
+	Graph() { ++live; }
+	~Graph()
+	{
+		--live;
+		if (open != 0)
+			--openTransactions;
+	}
+	Graph(const Graph&) = delete;
+	Graph& operator=(const Graph&) = delete;
+
+	// Graphs alive now, and how many of them have an open transaction (for the harness).
+	inline static long long live = 0;
+	inline static long long openTransactions = 0;
+
 	std::string space;
 	GraphState state;
 	GraphState saved;  // the state when the open transaction began

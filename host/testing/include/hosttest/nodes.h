@@ -80,4 +80,8 @@ std::string GraphJson(const maxon::GraphModelRef& graph);
 std::string AssetOf(const maxon::GraphNode& node);
 // Whether the graph has an open transaction.
 bool HasOpenTransaction(const maxon::GraphModelRef& graph);
+// Graphs alive now (held by materials, handles, transactions or tests), and the open transactions
+// among them: after a call that dropped a material, both are what they were before it.
+long long LiveGraphs();
+long long OpenTransactions();
 }  // namespace hosttest
