@@ -178,6 +178,32 @@ TEST(App, DemoAppliesASetWithASunAndLightsThenASecondOverItAndUndoes)
 	EXPECT_THAT(out.substr(reopened), testing::HasSubstr("   Collections: \"Samples\" (current)\n"));
 }
 
+TEST(App, DemoAppliesTheSetWithLightCardsForRedshift)
+{
+	const HostRun run = RunHost({"demo"});
+	ASSERT_EQ(run.status, 0) << run.err;
+	const std::string& out = run.out;
+	const std::size_t applied = out.find("10. With Redshift installed the user runs \"Velkin\" again");
+	const std::size_t reopened = out.find("11. The user runs \"Velkin\" again", applied);
+	ASSERT_NE(applied, std::string::npos) << out;
+	ASSERT_NE(reopened, std::string::npos) << out;
+	const std::string scene = out.substr(applied, reopened - applied);
+	// The earlier set is removed; the cards and frames hang under their nulls with their materials.
+	EXPECT_EQ(scene.find("Evening Loft"), std::string::npos) << scene;
+	EXPECT_EQ(scene.find("sIBL_BGSky"), std::string::npos) << scene;
+	for (const char* line : {
+			 "       Card Studio [Null]\n       Lightsmith objects [Null]\n"
+			 "         Card_Studio_dish_frame [Null] scale (150, 150, 150) tags: Texture -> sIBL LS frame\n",
+			 "         Card_Studio_softbox [Plane] scale (200, 200, 200) tags: Texture -> sIBL LS illum.\n",
+			 "           surface <- standardmaterial@1.outcolor\n",
+			 "           emission_weight = 2.0 (Float64)\n           opacity_color <- texturesampler@3.outcolor\n",
+			 "samples/Card_Studio/Card_Studio_softbox_mask.png\" (String)\n",
+			 "           diffuse_color = [0.1568627450980392,0.1568627450980392,0.17254901960784313] (Vector64)\n",
+			 "   Render data: engine 1036219; video posts: Redshift, Global Illumination\n",
+		 })
+		EXPECT_THAT(scene, testing::HasSubstr(line));
+}
+
 TEST(App, DemoRunsToTheEndOnAFolderWhereTheKeywordMatchesNothing)
 {
 	const testutil::TempDir collection;
