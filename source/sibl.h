@@ -542,6 +542,19 @@ inline constexpr Int32 Lighting = 5101;
 inline constexpr Int32 Reflection = 5102;
 }  // namespace SkyKind
 
+// The kind of a Lightsmith material, passed to both material builders: the illumination
+// material of a card's object, or the material of its frame.
+namespace LightsmithMaterialKind
+{
+inline constexpr Int32 Illumination = 0;
+inline constexpr Int32 Frame = 1;
+}  // namespace LightsmithMaterialKind
+
+// Puts a finished Lightsmith material first into doc's materials, with its undo entry, and binds
+// it to object (which is in doc) by a UVW texture tag that goes first on the object. Without a tag
+// the material stays in the document, bound to nothing.
+void BindLightsmithMaterial(BaseDocument* doc, BaseObject* object, BaseMaterial* material);
+
 // The set null of a build and its name null, under which the builders put everything else
 // (directly after the name null, or first under the set null when there is no name null). Both
 // belong to the document; setNull is null when it could not be made, and then nothing else is.

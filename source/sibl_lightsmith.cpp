@@ -16,10 +16,6 @@ constexpr Int32 MATERIAL_LUMINANCE_SHADER = 8002;   // Mmaterial, link to the lu
 constexpr Int32 MATERIAL_ALPHA_SHADER = 8007;       // Mmaterial, link to the alpha channel's shader
 constexpr Int32 BITMAPSHADER_CARD_SETTING = 2017;   // Xbitmap, Int32 2 on the card's image
 
-// Material kinds of both Lightsmith material builders.
-constexpr Int32 ILLUMINATION_MATERIAL = 0;
-constexpr Int32 FRAME_MATERIAL = 1;
-
 // A bitmap shader on folder + file, the file stored only when it exists; nullptr when the shader
 // cannot be allocated. Not yet in a material. linked tells whether the file was stored.
 BaseShader* AllocCardShader(const Filename& folder, const String& file, Bool& linked)
@@ -82,8 +78,8 @@ Bool SIBLDialog::MakeLightsmithObjects(BaseDocument* doc, BaseObject* parent, Ba
 			}
 			KillDocument(loaded);
 		};
-		moveIn(entry.lsobjectfile, ILLUMINATION_MATERIAL);
-		moveIn(entry.lsframefile, FRAME_MATERIAL);
+		moveIn(entry.lsobjectfile, LightsmithMaterialKind::Illumination);
+		moveIn(entry.lsframefile, LightsmithMaterialKind::Frame);
 		EventAdd(EVENT::NONE);
 	}
 	return false;
@@ -98,7 +94,7 @@ void SIBLDialog::MakeLightsmithMaterial(BaseDocument* doc, BaseObject* object, I
 	if (material == nullptr)
 		return;
 	BaseContainer* data = material->GetDataInstance();
-	if (kind == ILLUMINATION_MATERIAL)
+	if (kind == LightsmithMaterialKind::Illumination)
 	{
 		material->SetName(String(SceneNames::LIGHTSMITH_ILLUMINATION));
 		const Bool masked = entry.lsmaskfile.IsPopulated();
@@ -136,11 +132,15 @@ void SIBLDialog::MakeLightsmithMaterial(BaseDocument* doc, BaseObject* object, I
 		data->SetVector(MATERIAL_CARD_COLOR, entry.lsframecolor);
 	}
 	material->Message(MSG_UPDATE);
+	BindLightsmithMaterial(doc, object, material);
+}
+
+void BindLightsmithMaterial(BaseDocument* doc, BaseObject* object, BaseMaterial* material)
+{
 	doc->InsertMaterial(material, nullptr, false);
 	doc->AddUndo(UNDOTYPE::NEWOBJ, material);
 	material->Update(true, true);
 
-	// Without a tag the material stays in the document, unassigned.
 	TextureTag* tag = TextureTag::Alloc();
 	if (tag == nullptr)
 		return;

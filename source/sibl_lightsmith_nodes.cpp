@@ -200,7 +200,7 @@ maxon::Result<void> BuildGraph(NodeMaterial& material, Int32 kind, const Lightsm
 	material.CreateDefaultGraph(space) iferr_return;
 	const maxon::nodes::NodesGraphModelRef graph = material.GetGraph(space) iferr_return;
 	maxon::GraphTransaction transaction = graph.BeginTransaction(maxon::DataDictionary()) iferr_return;
-	if (kind == 0)
+	if (kind == LightsmithMaterialKind::Illumination)
 	{
 		BuildIlluminationGraph(graph, entry, folder) iferr_return;
 	}
@@ -233,7 +233,7 @@ maxon::Result<void> SIBLDialog::MakeRedshiftLightsmithMaterial(
 {
 	iferr_scope;
 	// The frame material is not made while the host renders a material preview.
-	if (kind == 1)
+	if (kind == LightsmithMaterialKind::Frame)
 	{
 		WaitForMaterialPreview() iferr_return;
 	}
@@ -249,28 +249,16 @@ maxon::Result<void> SIBLDialog::MakeRedshiftLightsmithMaterial(
 		return err;
 	}
 
-	if (kind == 0)
+	if (kind == LightsmithMaterialKind::Illumination)
 	{
 		material->SetParameter(DescID(MATERIAL_NODE_PARAM_1180), GeData(Int32(1)), DESCFLAGS_SET::NONE);
-		material->SetName("sIBL LS illum."_s);
+		material->SetName(String(SceneNames::LIGHTSMITH_ILLUMINATION));
 	}
 	else
 	{
 		material->Message(MSG_UPDATE);
-		material->SetName("sIBL LS frame"_s);
+		material->SetName(String(SceneNames::LIGHTSMITH_FRAME));
 	}
-	doc->InsertMaterial(material, nullptr, false);
-	doc->AddUndo(UNDOTYPE::NEWOBJ, material);
-	material->Update(true, true);
-
-	// Without a tag the material stays in the document, bound to nothing.
-	TextureTag* tag = TextureTag::Alloc();
-	if (tag == nullptr)
-		return maxon::OK;
-	tag->SetMaterial(material);
-	tag->SetParameter(DescID(TEXTURETAG_PROJECTION), GeData(Int32(TEXTURETAG_PROJECTION_UVW)), DESCFLAGS_SET::NONE);
-	doc->AddUndo(UNDOTYPE::CHANGE, object);
-	object->InsertTag(tag, nullptr);
-	object->Message(MSG_UPDATE);
+	BindLightsmithMaterial(doc, object, material);
 	return maxon::OK;
 }
