@@ -542,6 +542,12 @@ inline constexpr Int32 Lighting = 5101;
 inline constexpr Int32 Reflection = 5102;
 }  // namespace SkyKind
 
+// The first video post of that type in the render data, or nullptr.
+BaseVideoPost* FindVideoPost(RenderData* renderData, Int32 type);
+// Makes engine the render data's render engine, with an undo entry, when it is another. Whether
+// it changed.
+Bool SelectRenderEngine(BaseDocument* doc, RenderData* renderData, Int32 engine);
+
 // The kind of a Lightsmith material, passed to both material builders: the illumination
 // material of a card's object, or the material of its frame.
 namespace LightsmithMaterialKind

@@ -34,14 +34,8 @@ void TellRedshiftToUpdate(BaseDocument* doc)
 	RenderData* renderData = doc->GetActiveRenderData();
 	if (renderData == nullptr)
 		return;
-	for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post != nullptr; post = post->GetNext())
-	{
-		if (post->GetType() == Redshift::VIDEOPOST)
-		{
-			post->Message(MSG_UPDATE);
-			return;
-		}
-	}
+	if (BaseVideoPost* post = FindVideoPost(renderData, Redshift::VIDEOPOST))
+		post->Message(MSG_UPDATE);
 }
 }  // namespace
 

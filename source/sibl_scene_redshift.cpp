@@ -114,17 +114,10 @@ Bool SIBLDialog::SetupRedshiftRender(BaseDocument* doc)
 		ApplicationOutput("Velkin: Error - could not obtain the active render data to set up Redshift."_s);
 		return false;
 	}
-	BaseContainer data = renderData->GetData();
-	if (data.GetInt32(RDATA_RENDERENGINE, 0) != Redshift::VIDEOPOST)
-	{
-		data.SetInt32(RDATA_RENDERENGINE, Redshift::VIDEOPOST);
-		doc->AddUndo(UNDOTYPE::CHANGE, renderData);
-		renderData->SetData(data, true);
-	}
+	// No message yet: the render data hears of its changes once, at the end.
+	SelectRenderEngine(doc, renderData, Redshift::VIDEOPOST);
 
-	BaseVideoPost* post = renderData->GetFirstVideoPost();
-	while (post != nullptr && post->GetType() != Redshift::VIDEOPOST)
-		post = post->GetNext();
+	BaseVideoPost* post = FindVideoPost(renderData, Redshift::VIDEOPOST);
 	if (post != nullptr)
 	{
 		if (post->GetBit(BIT_VPDISABLED))

@@ -29,8 +29,8 @@ BaseObject* InsertNull(BaseDocument* doc, const String& name, BaseObject* parent
 	doc->AddUndo(UNDOTYPE::NEWOBJ, null);
 	return null;
 }
+}  // namespace
 
-// The first video post of that type in the render data, or nullptr.
 BaseVideoPost* FindVideoPost(RenderData* renderData, Int32 type)
 {
 	for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post != nullptr; post = post->GetNext())
@@ -40,7 +40,17 @@ BaseVideoPost* FindVideoPost(RenderData* renderData, Int32 type)
 	}
 	return nullptr;
 }
-}  // namespace
+
+Bool SelectRenderEngine(BaseDocument* doc, RenderData* renderData, Int32 engine)
+{
+	BaseContainer data = renderData->GetData();
+	if (data.GetInt32(RDATA_RENDERENGINE, RDATA_RENDERENGINE_STANDARD) == engine)
+		return false;
+	data.SetInt32(RDATA_RENDERENGINE, engine);
+	doc->AddUndo(UNDOTYPE::CHANGE, renderData);
+	renderData->SetData(data, true);
+	return true;
+}
 
 Bool SIBLDialog::ApplyPresetStandard()
 {
@@ -76,12 +86,8 @@ Bool SIBLDialog::UseStandardRenderer(BaseDocument* doc)
 	RenderData* renderData = doc->GetActiveRenderData();
 	if (renderData == nullptr)
 		return true;
-	BaseContainer data = renderData->GetData();
-	if (data.GetInt32(RDATA_RENDERENGINE, RDATA_RENDERENGINE_STANDARD) == RDATA_RENDERENGINE_STANDARD)
+	if (!SelectRenderEngine(doc, renderData, RDATA_RENDERENGINE_STANDARD))
 		return true;
-	data.SetInt32(RDATA_RENDERENGINE, RDATA_RENDERENGINE_STANDARD);
-	doc->AddUndo(UNDOTYPE::CHANGE, renderData);
-	renderData->SetData(data, true);
 	renderData->Message(MSG_UPDATE);
 	NotifyRenderDataChanged();
 	return true;
