@@ -228,4 +228,33 @@ TEST(SessionBuilder, WithRedshiftInstalledAUserBuildsForItUndoesAppliesAgainAndC
 	EXPECT_EQ(managers[0]["gadgets"]["10040"]["entries"], ojson::parse(R"([{"id":0,"text":"Standard renderer"}])"));
 	EXPECT_EQ(managers[0]["gadgets"]["10040"]["value"], 0);
 }
+
+TEST(SessionBuilder, ALightCardBuiltForRedshiftThenForTheStandardRenderer)
+{
+	const Session session = Play("builder_lightsmith.vks");
+	const std::vector<ojson>& dumps = session.dumps;
+	ASSERT_EQ(dumps.size(), 5u) << session.run.out;
+
+	// Redshift chosen: the card and frame with their node materials, as the Redshift golden holds.
+	EXPECT_EQ(dumps[0], Golden("redshift_lightsmith_entries"));
+
+	// Undo takes the whole build back, the loaded objects and their materials with it.
+	EXPECT_EQ(dumps[1]["objects"], ojson::array());
+	EXPECT_EQ(dumps[1]["materials"], ojson::array());
+	EXPECT_EQ(dumps[1]["undo"], ojson::array());
+
+	// Applied again: the same build; cleared: the set and the module's materials go.
+	EXPECT_EQ(dumps[2]["objects"], dumps[0]["objects"]);
+	EXPECT_EQ(dumps[2]["materials"], dumps[0]["materials"]);
+	EXPECT_EQ(dumps[3]["objects"], ojson::array());
+	EXPECT_EQ(dumps[3]["materials"], ojson::array());
+
+	// The standard renderer chosen: the same objects, with the standard Lightsmith materials (and
+	// the unassigned sky materials) of the standard golden.
+	const ojson standard = Golden("lightsmith_entries");
+	EXPECT_EQ(dumps[4]["objects"], standard["objects"]);
+	EXPECT_EQ(dumps[4]["materials"], standard["materials"]);
+	// The engine goes back from Redshift to the standard renderer.
+	EXPECT_EQ(dumps[4]["renderData"]["params"]["entries"], ojson::parse(R"([{"id":5300,"type":"Int32","value":0}])"));
+}
 }  // namespace
