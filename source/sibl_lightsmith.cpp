@@ -134,19 +134,3 @@ void SIBLDialog::MakeLightsmithMaterial(BaseDocument* doc, BaseObject* object, I
 	material->Message(MSG_UPDATE);
 	BindLightsmithMaterial(doc, object, material);
 }
-
-void BindLightsmithMaterial(BaseDocument* doc, BaseObject* object, BaseMaterial* material)
-{
-	doc->InsertMaterial(material, nullptr, false);
-	doc->AddUndo(UNDOTYPE::NEWOBJ, material);
-	material->Update(true, true);
-
-	TextureTag* tag = TextureTag::Alloc();
-	if (tag == nullptr)
-		return;
-	tag->SetMaterial(material);
-	tag->SetParameter(DescID(TEXTURETAG_PROJECTION), GeData(Int32(TEXTURETAG_PROJECTION_UVW)), DESCFLAGS_SET::NONE);
-	doc->AddUndo(UNDOTYPE::CHANGE, object);
-	object->InsertTag(tag, nullptr);
-	object->Message(MSG_UPDATE);
-}
