@@ -191,33 +191,35 @@ std::string RowName(GeDialog* manager, int row)
 															: std::string();
 }
 
-// Looks through the list as the user would, row by row, for the first set without Lightsmith
-// cards (whose build has skies) that is not named skip and, with withLights, has lights; -1 when
-// there is none. The set last looked at stays selected.
-int FindSet(GeDialog* manager, bool withLights, const std::string& skip)
+// Looks through the list as the user would, selecting row by row, for the first set that
+// matches (matches(row) reads the information of the selected set); -1 when there is none. The
+// set last looked at stays selected.
+template <typename Matches>
+int FindRow(GeDialog* manager, Matches matches)
 {
 	const int count = static_cast<int>(hosttest::ListRows(manager, LIST).size());
 	for (int row = 0; row < count; ++row)
 	{
-		if (RowName(manager, row) == skip || !hosttest::SelectRow(manager, LIST, row).empty())
-			continue;
-		if (Text(manager, INFO_LIGHTSMITH) == "0" && (!withLights || Text(manager, INFO_LIGHTS) != "0"))
+		if (hosttest::SelectRow(manager, LIST, row).empty() && matches(row))
 			return row;
 	}
 	return -1;
 }
 
-// The first row that shows a set with Lightsmith cards, -1 when there is none. The set last
-// looked at stays selected.
+// The first set without Lightsmith cards (whose build has skies) that is not named skip and,
+// with withLights, has lights.
+int FindSet(GeDialog* manager, bool withLights, const std::string& skip)
+{
+	return FindRow(manager, [&](int row) {
+		return RowName(manager, row) != skip && Text(manager, INFO_LIGHTSMITH) == "0" &&
+			(!withLights || Text(manager, INFO_LIGHTS) != "0");
+	});
+}
+
+// The first set with Lightsmith cards.
 int FindLightsmithSet(GeDialog* manager)
 {
-	const int count = static_cast<int>(hosttest::ListRows(manager, LIST).size());
-	for (int row = 0; row < count; ++row)
-	{
-		if (hosttest::SelectRow(manager, LIST, row).empty() && Text(manager, INFO_LIGHTSMITH) != "0")
-			return row;
-	}
-	return -1;
+	return FindRow(manager, [&](int) { return Text(manager, INFO_LIGHTSMITH) != "0"; });
 }
 
 // Selects the set at row and applies it; the manager closes. "" or what went wrong.
