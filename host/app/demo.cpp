@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -229,19 +230,239 @@ std::string ApplySet(GeDialog* manager, int row)
 	return error.empty() ? hosttest::Click(manager, APPLY_PRESET) : error;
 }
 
-// A step the user takes: its title, then what came of it.
-void Step(int& number, const std::string& title)
+// Says why the demo stops; false.
+bool Fail(const std::string& reason)
 {
-	std::cout << "\n" << ++number << ". " << title << "\n";
+	std::cerr << "velkin-host: demo: " << reason << '\n';
+	return false;
 }
 
 bool Check(const std::string& error)
 {
-	if (error.empty())
-		return true;
-	std::cerr << "velkin-host: demo: " << error << '\n';
-	return false;
+	return error.empty() || Fail(error);
 }
+
+// The steps the user takes, one function each: a step prints its number and title, then what came
+// of it; false when it could not be taken (the reason is on stderr).
+class Demo
+{
+public:
+	Demo(std::string folder, std::string moduleFile) : _folder(std::move(folder)), _moduleFile(std::move(moduleFile)) {}
+
+	bool StartModule()
+	{
+		Step("The host loads and starts the module.");
+		std::string error;
+		_module = hosttest::Module::Open(_moduleFile, &error);
+		if (_module == nullptr || !_module->Start(VELKIN_SOURCE_DIR, &error))
+			return Fail("cannot start the module: " + error);
+		_record.PrintNew();
+		return true;
+	}
+
+	bool OpenManager()
+	{
+		Step("The user runs the command \"Velkin\": the manager opens.");
+		std::string error;
+		if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error))
+			return Fail("the command failed: " + error);
+		_manager = hosttest::FindDialog(kCommandId);
+		if (_manager == nullptr)
+			return Fail("the manager did not open");
+		std::cout << "   Window: \"" << nlohmann::json::parse(hosttest::DialogJson(_manager)).value("title", "") << "\"\n";
+		ShowBrowser();
+		return true;
+	}
+
+	bool AddCollection()
+	{
+		Step("The user adds the collection: \"Add new collection...\", name \"Samples\", the folder, OK.");
+		hosttest::QueueModalSet(ADD_NAME, "Samples");
+		hosttest::QueueModalSet(ADD_FOLDER, _folder);
+		hosttest::QueueModalClick(OK);
+		if (!Check(hosttest::ClickMenu(_manager, ADD_COLLECTION_MENU)))
+			return false;
+		ShowBrowser();
+		return true;
+	}
+
+	bool ShowFirstSet()
+	{
+		Step("The first set is selected; its information:");
+		PrintSet(_manager);
+		return true;
+	}
+
+	bool FilterByKeyword()
+	{
+		Step(std::string("The user filters the comments by the keyword \"") + kKeyword + "\" and clicks \"Apply filter\".");
+		if (!Check(hosttest::UserSet(_manager, SEARCH_IN, std::to_string(IN_COMMENTS))) ||
+			!Check(hosttest::UserSet(_manager, MATCH, std::to_string(MATCH_ANY))) ||
+			!Check(hosttest::UserSet(_manager, KEYWORDS, kKeyword)) || !Check(hosttest::Click(_manager, APPLY_FILTER)))
+			return false;
+		ShowBrowser();
+		std::cout << "   Shown set:\n";
+		PrintSet(_manager);
+		return true;
+	}
+
+	// On a folder of the user's choice the keyword may match nothing: the filter then stays off
+	// and its clear button disabled, as the user would find it.
+	bool ClearFilter()
+	{
+		if (!hosttest::Gadget(_manager, CLEAR_FILTER).enabled)
+		{
+			Step("No set matched, so the filter stayed off: \"Clear filter\" is disabled and the user skips it.");
+			return true;
+		}
+		Step("The user clears the filter.");
+		if (!Check(hosttest::Click(_manager, CLEAR_FILTER)))
+			return false;
+		ShowBrowser();
+		return true;
+	}
+
+	// A set with a sun and lights where the folder has one.
+	bool ApplySetWithLights()
+	{
+		_first = FindSet(_manager, true, "");
+		if (_first < 0)
+			_first = std::max(FindSet(_manager, false, ""), 0);
+		_firstName = RowName(_manager, _first);
+		if (!Check(hosttest::SelectRow(_manager, LIST, _first)))
+			return false;
+		Step("The user picks \"" + _firstName + "\" (lights: " + Text(_manager, INFO_LIGHTS) +
+			") and clicks \"Apply preset\": the set is built in the scene and the manager closes.");
+		if (!Check(ApplySet(_manager, _first)))
+			return false;
+		ShowScene();
+		return true;
+	}
+
+	// Another set where the folder has another, else the same set again.
+	bool ApplySecondSetOverIt()
+	{
+		Step("The user runs \"Velkin\" again, leaves \"Remove earlier sets\" off and applies another set:");
+		if (!ReopenManager())
+			return false;
+		int second = FindSet(_manager, false, _firstName);
+		if (second < 0)
+			second = _first;
+		std::cout << "   \"" << RowName(_manager, second) << "\": the first set stays, hidden in viewport and render, its lights\n"
+				  << "   switched off (\"Switch off lights\" is on).\n";
+		if (!Check(hosttest::UserSet(_manager, REMOVE_OLD_SETS, "false")) || !Check(ApplySet(_manager, second)))
+			return false;
+		ShowScene();
+		return true;
+	}
+
+	bool UndoSecondSet()
+	{
+		Step("The user undoes the last step in the host (Edit > Undo): the second set goes, the first shows again.");
+		if (!hosttest::Undo())
+			return Fail("nothing to undo");
+		ShowScene();
+		return true;
+	}
+
+	// Redshift comes into the host; the manager offers it from its next opening on.
+	bool ApplyLightCardsForRedshift()
+	{
+		hosttest::InstallRedshift();
+		if (!ReopenManager())
+			return false;
+		const int cards = FindLightsmithSet(_manager);
+		if (cards < 0)
+		{
+			Step("No set of the folder has Lightsmith cards, so the user builds none with Redshift.");
+			return Check(hosttest::CloseDialog(_manager));
+		}
+		Step("With Redshift installed the user runs \"Velkin\" again, chooses Redshift as the render engine, turns\n"
+			 "   \"Remove earlier sets\" on and applies \"" + RowName(_manager, cards) + "\" (Lightsmith cards: " +
+			 Text(_manager, INFO_LIGHTSMITH) + "): a set with light cards gets no\n"
+			 "   domes; its cards and frames come from its scene files, each with a Redshift node material.");
+		if (!Check(hosttest::UserSet(_manager, RENDER_ENGINE, std::to_string(kRedshiftEngine))) ||
+			!Check(hosttest::UserSet(_manager, REMOVE_OLD_SETS, "true")) || !Check(ApplySet(_manager, cards)))
+			return false;
+		ShowScene();
+		return true;
+	}
+
+	bool OpenManagerAgain()
+	{
+		Step("The user runs \"Velkin\" again: the manager opens on the same collection.");
+		if (!ReopenManager())
+			return false;
+		ShowBrowser();
+		return true;
+	}
+
+	bool CloseAndQuit()
+	{
+		Step("The user closes the manager and quits the host.");
+		if (!Check(hosttest::CloseDialog(_manager)))
+			return false;
+		_module.reset();
+		_record.PrintNew();
+		std::cout << "   The host keeps these preferences for the next start (collections and sIBL-Edit folder):\n";
+		PrintPreferences();
+		return true;
+	}
+
+private:
+	void Step(const std::string& title)
+	{
+		std::cout << "\n" << ++_step << ". " << title << "\n";
+	}
+
+	bool ReopenManager()
+	{
+		std::string error;
+		if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (_manager = hosttest::FindDialog(kCommandId)) == nullptr)
+			return Fail("the manager did not open again: " + error);
+		return true;
+	}
+
+	// What the console and the boxes said during the step, then the window or the scene.
+	void ShowBrowser()
+	{
+		_record.PrintNew();
+		PrintBrowser(_manager);
+	}
+
+	void ShowScene()
+	{
+		_record.PrintNew();
+		PrintScene();
+	}
+
+	const std::string _folder;
+	const std::string _moduleFile;
+	Record _record;
+	int _step = 0;
+	std::unique_ptr<hosttest::Module> _module;
+	GeDialog* _manager = nullptr;
+	int _first = 0;
+	std::string _firstName;
+};
+
+using DemoStep = bool (Demo::*)();
+
+// The demo, in the order the user plays it; it stops at the first step that cannot be taken.
+constexpr DemoStep kSteps[] = {
+	&Demo::StartModule,
+	&Demo::OpenManager,
+	&Demo::AddCollection,
+	&Demo::ShowFirstSet,
+	&Demo::FilterByKeyword,
+	&Demo::ClearFilter,
+	&Demo::ApplySetWithLights,
+	&Demo::ApplySecondSetOverIt,
+	&Demo::UndoSecondSet,
+	&Demo::ApplyLightCardsForRedshift,
+	&Demo::OpenManagerAgain,
+	&Demo::CloseAndQuit,
+};
 }  // namespace
 
 int DemoCommand(const Arguments& args)
@@ -261,135 +482,13 @@ int DemoCommand(const Arguments& args)
 		return 1;
 	}
 
-	Record record;
-	int step = 0;
 	std::cout << "Velkin demo on the collection folder " << folder << "\n";
-
-	Step(step, "The host loads and starts the module.");
-	std::string error;
-	std::unique_ptr<hosttest::Module> module = hosttest::Module::Open(moduleFile, &error);
-	if (module == nullptr || !module->Start(VELKIN_SOURCE_DIR, &error))
-		return Check("cannot start the module: " + error), 1;
-	record.PrintNew();
-
-	Step(step, "The user runs the command \"Velkin\": the manager opens.");
-	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error))
-		return Check("the command failed: " + error), 1;
-	GeDialog* manager = hosttest::FindDialog(kCommandId);
-	if (manager == nullptr)
-		return Check("the manager did not open"), 1;
-	std::cout << "   Window: \"" << nlohmann::json::parse(hosttest::DialogJson(manager)).value("title", "") << "\"\n";
-	record.PrintNew();
-	PrintBrowser(manager);
-
-	Step(step, "The user adds the collection: \"Add new collection...\", name \"Samples\", the folder, OK.");
-	hosttest::QueueModalSet(ADD_NAME, "Samples");
-	hosttest::QueueModalSet(ADD_FOLDER, folder);
-	hosttest::QueueModalClick(OK);
-	if (!Check(hosttest::ClickMenu(manager, ADD_COLLECTION_MENU)))
-		return 1;
-	record.PrintNew();
-	PrintBrowser(manager);
-
-	Step(step, "The first set is selected; its information:");
-	PrintSet(manager);
-
-	Step(step, std::string("The user filters the comments by the keyword \"") + kKeyword + "\" and clicks \"Apply filter\".");
-	if (!Check(hosttest::UserSet(manager, SEARCH_IN, std::to_string(IN_COMMENTS))) ||
-		!Check(hosttest::UserSet(manager, MATCH, std::to_string(MATCH_ANY))) ||
-		!Check(hosttest::UserSet(manager, KEYWORDS, kKeyword)) || !Check(hosttest::Click(manager, APPLY_FILTER)))
-		return 1;
-	record.PrintNew();
-	PrintBrowser(manager);
-	std::cout << "   Shown set:\n";
-	PrintSet(manager);
-
-	// On a folder of the user's choice the keyword may match nothing: the filter then stays off
-	// and its clear button disabled, as the user would find it.
-	if (hosttest::Gadget(manager, CLEAR_FILTER).enabled)
+	Demo demo(folder, moduleFile);
+	for (DemoStep step : kSteps)
 	{
-		Step(step, "The user clears the filter.");
-		if (!Check(hosttest::Click(manager, CLEAR_FILTER)))
-			return 1;
-		record.PrintNew();
-		PrintBrowser(manager);
-	}
-	else
-	{
-		Step(step, "No set matched, so the filter stayed off: \"Clear filter\" is disabled and the user skips it.");
-	}
-
-	// A set with a sun and lights where the folder has one; the second set is another one where
-	// there is another, else the same set again.
-	int first = FindSet(manager, true, "");
-	if (first < 0)
-		first = std::max(FindSet(manager, false, ""), 0);
-	const std::string firstName = RowName(manager, first);
-	if (!Check(hosttest::SelectRow(manager, LIST, first)))
-		return 1;
-	Step(step, "The user picks \"" + firstName + "\" (lights: " + Text(manager, INFO_LIGHTS) +
-			") and clicks \"Apply preset\": the set is built in the scene and the manager closes.");
-	if (!Check(ApplySet(manager, first)))
-		return 1;
-	record.PrintNew();
-	PrintScene();
-
-	Step(step, "The user runs \"Velkin\" again, leaves \"Remove earlier sets\" off and applies another set:");
-	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
-		return Check("the manager did not open again: " + error), 1;
-	int second = FindSet(manager, false, firstName);
-	if (second < 0)
-		second = first;
-	std::cout << "   \"" << RowName(manager, second) << "\": the first set stays, hidden in viewport and render, its lights\n"
-			  << "   switched off (\"Switch off lights\" is on).\n";
-	if (!Check(hosttest::UserSet(manager, REMOVE_OLD_SETS, "false")) || !Check(ApplySet(manager, second)))
-		return 1;
-	record.PrintNew();
-	PrintScene();
-
-	Step(step, "The user undoes the last step in the host (Edit > Undo): the second set goes, the first shows again.");
-	if (!hosttest::Undo())
-		return Check("nothing to undo"), 1;
-	record.PrintNew();
-	PrintScene();
-
-	// Redshift comes into the host; the manager offers it from its next opening on.
-	hosttest::InstallRedshift();
-	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
-		return Check("the manager did not open again: " + error), 1;
-	const int cards = FindLightsmithSet(manager);
-	if (cards >= 0)
-	{
-		Step(step, "With Redshift installed the user runs \"Velkin\" again, chooses Redshift as the render engine, turns\n"
-				   "   \"Remove earlier sets\" on and applies \"" + RowName(manager, cards) + "\" (Lightsmith cards: " +
-				   Text(manager, INFO_LIGHTSMITH) + "): a set with light cards gets no\n"
-				   "   domes; its cards and frames come from its scene files, each with a Redshift node material.");
-		if (!Check(hosttest::UserSet(manager, RENDER_ENGINE, std::to_string(kRedshiftEngine))) ||
-			!Check(hosttest::UserSet(manager, REMOVE_OLD_SETS, "true")) || !Check(ApplySet(manager, cards)))
-			return 1;
-		record.PrintNew();
-		PrintScene();
-	}
-	else
-	{
-		Step(step, "No set of the folder has Lightsmith cards, so the user builds none with Redshift.");
-		if (!Check(hosttest::CloseDialog(manager)))
+		if (!(demo.*step)())
 			return 1;
 	}
-
-	Step(step, "The user runs \"Velkin\" again: the manager opens on the same collection.");
-	if (!hosttest::ExecuteCommand(kCommandId, nullptr, &error) || (manager = hosttest::FindDialog(kCommandId)) == nullptr)
-		return Check("the manager did not open again: " + error), 1;
-	record.PrintNew();
-	PrintBrowser(manager);
-
-	Step(step, "The user closes the manager and quits the host.");
-	if (!Check(hosttest::CloseDialog(manager)))
-		return 1;
-	module.reset();
-	record.PrintNew();
-	std::cout << "   The host keeps these preferences for the next start (collections and sIBL-Edit folder):\n";
-	PrintPreferences();
 	return 0;
 }
 }  // namespace velkinhost
