@@ -1,6 +1,7 @@
 // The console INI section lister (see inilister.h).
 #include "inilister.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -25,10 +26,20 @@ void TrimRun(std::string& text, char c)
 	text.erase(0, text.find_first_not_of(c));
 }
 
+// Only a regular file, or a link to one, is opened: a folder would list nothing, opening a FIFO
+// waits for a writer that may never come, and a device such as /dev/zero reads without end.
+bool IsRegularFile(const char* path)
+{
+	std::error_code error;
+	return std::filesystem::is_regular_file(path, error);
+}
+
 // Lists the key lines of the sections headed section; with a key, only the lines of that key.
 void ListSection(const std::string& section, const std::string* key, std::ostream& out)
 {
-	std::ifstream file(kIniListerFile);
+	std::ifstream file;
+	if (IsRegularFile(kIniListerFile))
+		file.open(kIniListerFile);
 	if (!file.is_open())
 	{
 		out << "Error in opening file.\n\n";

@@ -20,7 +20,8 @@ int IniConsoleTest();
 int IniConsoleTest(std::istream& in, std::ostream& out);
 
 // Writes every key line of every section of the fixed file whose header equals section (with
-// its brackets) without regard to case. A file that cannot be opened is reported on out.
+// its brackets) without regard to case. A file that cannot be opened, or that is no regular file
+// (a folder, a FIFO, a device; a link counts as what it leads to), is reported on out.
 void ListSectionKeys(const std::string& section, std::ostream& out = std::cout);
 // As ListSectionKeys, writing only the key lines whose key equals key without regard to case.
 void PrintKeyValue(const std::string& section, const std::string& key, std::ostream& out = std::cout);

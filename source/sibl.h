@@ -740,6 +740,9 @@ public:
 	// Turns the set null to the set's north (heading), with an undo entry; sets with Lightsmith
 	// entries are not turned.
 	void RotateToNorth(BaseDocument* doc, BaseObject* setNull);
+	// The start of a build: opens doc's undo group, and forgets that an earlier build gave up
+	// waiting for a material preview.
+	void StartPresetBuild(BaseDocument* doc);
 	// What a build does to the scene before it makes its set: switches off the lights of the
 	// builder's kind when settings ask for it, then hides the earlier sets or removes them.
 	void PrepareSceneForPreset(BaseDocument* doc, Bool redshiftLights);
@@ -798,7 +801,9 @@ public:
 	// bound to it by a texture tag.
 	void MakeLightsmithMaterial(BaseDocument* doc, BaseObject* object, Int32 kind, LightsmithEntry entry);
 	// The Redshift node material of kind 0 (illumination) or 1 (frame) for object, which is in
-	// doc, bound to it by a texture tag. On an error the document is unchanged by the call.
+	// doc, bound to it by a texture tag. On an error the document is unchanged by the call. The
+	// frame material waits for a running material preview, up to ten seconds once per build
+	// (previewWaitGaveUp); the wait that gives up writes a console line.
 	maxon::Result<void> MakeRedshiftLightsmithMaterial(
 		BaseDocument* doc, BaseObject* object, Int32 kind, LightsmithEntry entry);
 
@@ -844,6 +849,9 @@ public:
 	Bool isWindows = false;
 	Bool filterActive = false;
 	Bool redshiftInstalled = false;
+	// Set once a wait of the current build for a material preview has given up: its later frame
+	// materials do not wait. Cleared at the start of every build.
+	Bool previewWaitGaveUp = false;
 
 private:
 	// The record at index in the shown list, or nullptr.

@@ -213,15 +213,22 @@ maxon::Result<void> BuildGraph(NodeMaterial& material, Int32 kind, const Lightsm
 
 // Waits, pausing between questions, until the host renders no material preview. A preview that
 // has not finished after PREVIEW_WAIT_LIMIT is an error: the host's main thread is not held for
-// good. The timer's readings are compared unsigned, so its wrap-around does not end the wait early
-// or stretch it.
-maxon::Result<void> WaitForMaterialPreview()
+// good. gaveUp is the build's: once a wait has given up, later ones only ask, so a stuck preview
+// holds a build once and is reported once. The timer's readings are compared unsigned, so its
+// wrap-around does not end the wait early or stretch it.
+maxon::Result<void> WaitForMaterialPreview(Bool& gaveUp)
 {
+	const UInt32 limit = gaveUp ? 0 : PREVIEW_WAIT_LIMIT;
 	const UInt32 start = static_cast<UInt32>(GeGetTimer());
 	while (CheckIsRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING))
 	{
-		if (static_cast<UInt32>(GeGetTimer()) - start >= PREVIEW_WAIT_LIMIT)
+		if (static_cast<UInt32>(GeGetTimer()) - start >= limit)
+		{
+			if (!gaveUp)
+				ApplicationOutput("Velkin: Error - the material preview did not finish, so the Lightsmith frame materials were not made."_s);
+			gaveUp = true;
 			return maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "Material preview did not finish."_s);
+		}
 		GeSleep(PREVIEW_POLL_PAUSE);
 	}
 	return maxon::OK;
@@ -235,7 +242,7 @@ maxon::Result<void> SIBLDialog::MakeRedshiftLightsmithMaterial(
 	// The frame material is not made while the host renders a material preview.
 	if (kind == LightsmithMaterialKind::Frame)
 	{
-		WaitForMaterialPreview() iferr_return;
+		WaitForMaterialPreview(previewWaitGaveUp) iferr_return;
 	}
 
 	BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);

@@ -81,7 +81,7 @@ Bool SIBLDialog::ApplyPresetRedshift()
 	if (doc == nullptr)
 		return false;
 
-	doc->StartUndo();
+	StartPresetBuild(doc);
 	const Bool result = SetupRedshiftRender(doc);
 	PrepareSceneForPreset(doc, true);
 	const PresetFrame frame = MakePresetFrame(doc, REDSHIFT_ENGINE_NULL_NAME);

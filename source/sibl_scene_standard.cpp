@@ -2,8 +2,9 @@
 // undo group of the active document. It selects the render engine, prepares the scene (lights
 // off, earlier sets hidden or removed), makes the frame of nulls, then the skies, sky materials,
 // sun, global illumination, lights and Lightsmith objects, and turns the set to its north.
-// The frame, the scene's preparation, the light switch-off and the end of a build (Lightsmith
-// objects, north turn, undo group closed) serve the Redshift builder as well.
+// The start of a build (undo group opened), the frame, the scene's preparation, the light
+// switch-off and the end of a build (Lightsmith objects, north turn, undo group closed) serve the
+// Redshift builder as well.
 #include <cmath>
 
 #include "sibl.h"
@@ -61,7 +62,7 @@ Bool SIBLDialog::ApplyPresetStandard()
 	if (doc == nullptr)
 		return false;
 
-	doc->StartUndo();
+	StartPresetBuild(doc);
 	UseStandardRenderer(doc);
 	PrepareSceneForPreset(doc, false);
 	const PresetFrame frame = MakePresetFrame(doc, STANDARD_ENGINE_NULL_NAME);
@@ -144,6 +145,13 @@ void SIBLDialog::RotateToNorth(BaseDocument* doc, BaseObject* setNull)
 	doc->AddUndo(UNDOTYPE::CHANGE, setNull);
 	setNull->SetRelRot(Vector(heading, 0.0, 0.0));
 	setNull->Message(MSG_UPDATE);
+}
+
+void SIBLDialog::StartPresetBuild(BaseDocument* doc)
+{
+	// A preview that held up an earlier build may have finished since.
+	previewWaitGaveUp = false;
+	doc->StartUndo();
 }
 
 void SIBLDialog::PrepareSceneForPreset(BaseDocument* doc, Bool redshiftLights)

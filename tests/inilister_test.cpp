@@ -1,8 +1,16 @@
 // The console INI section lister: its text helpers, sessions typed at it on a fixture and on a real
 // set file with CR LF line ends, and `velkin-host ini-lister` run as a user runs it. Each session
 // runs in a temporary folder of its own that holds the lister's test.ibl.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 #include "inilister.h"
 #include "support/velkin_host.h"
@@ -192,6 +200,76 @@ TEST(IniLister, MissingFileIsReportedForEveryQuestion)
 {
 	const std::string error = kSectionPrompt + kKeyPrompt + "Error in opening file.\n\n";
 	EXPECT_EQ(Session("", "Header\n\nHeader\nName\n\n"), error + error + kSectionPrompt);
+}
+
+// Stands ready at a FIFO's write end while it lives: a lister that opened the FIFO for reading gets
+// its end of file at once instead of waiting for a writer for good.
+class FifoWriter
+{
+public:
+	explicit FifoWriter(std::string path)
+		: _path(std::move(path)), _writer([this] {
+			  const int fd = ::open(_path.c_str(), O_WRONLY);  // waits for a reader
+			  if (fd >= 0)
+				  ::close(fd);
+		  })
+	{
+	}
+	// A reader of its own lets the writer's open return when nobody else opened the FIFO.
+	~FifoWriter()
+	{
+		const int reader = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK);
+		EXPECT_GE(reader, 0) << _path;
+		_writer.join();
+		if (reader >= 0)
+			::close(reader);
+	}
+	FifoWriter(const FifoWriter&) = delete;
+	FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+	std::string _path;
+	std::thread _writer;
+};
+
+// A test.ibl that is no regular file cannot be opened: the question gets the error and the prompts
+// go on. A link counts as what it leads to. The device is /dev/null, so that a lister which read it
+// would end at once rather than fill the memory as /dev/zero would.
+TEST(IniLister, ATestIblThatIsNoRegularFileIsReportedAsNotOpened)
+{
+	const std::string error = kSectionPrompt + kKeyPrompt + "Error in opening file.\n\n" + kSectionPrompt;
+	const struct
+	{
+		const char* what;
+		std::function<void(const std::string&)> make;  // makes test.ibl at the path
+		std::string expected;
+	} cases[] = {
+		{"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, error},
+		{"FIFO", [](const std::string& path) { EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0); }, error},
+		{"link to a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }, error},
+		{"link to a set file", [](const std::string& path) {
+			 std::filesystem::create_symlink(testutil::FixtureDir() + "/inilister/sections_and_odd_lines.ibl", path);
+		 },
+			Listing("Section: [Sun]\n" + Row("SUNcolor", "255,250,240") + "Section: [SUN]\n" + Row("SUNmulti", "1.2")) +
+				kSectionPrompt},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const testutil::TempDir dir;
+		const std::string path = dir.Path("test.ibl");
+		c.make(path);
+		std::istringstream in("Sun\n\n\n");
+		std::ostringstream out;
+		{
+			const WorkingFolder here(dir.Path());
+			std::unique_ptr<FifoWriter> writer;
+			if (std::filesystem::is_fifo(path))
+				writer = std::make_unique<FifoWriter>(path);
+			EXPECT_EQ(IniConsoleTest(in, out), 0);
+		}
+		EXPECT_EQ(out.str(), c.expected);
+	}
 }
 
 TEST(IniLister, EndOfInputEndsTheSession)

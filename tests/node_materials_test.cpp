@@ -1,8 +1,9 @@
 // The Redshift node materials of Lightsmith objects, made directly on a manager whose selected set
-// lies in tests/fixtures/lightsmith_card (card.jpg and mask.jpg) for two objects of the active
-// document: the two graphs, the materials and their tags, the mask, a default graph with two
-// material nodes, every failure (each leaving the document as it was, with no graph, transaction
-// or node behind) and the wait for a running material preview.
+// lies in tests/fixtures/lightsmith_card (card.jpg, mask.jpg and the card's two scene files) for
+// two objects of the active document: the two graphs, the materials and their tags, the mask, a
+// default graph with two material nodes, every failure (each leaving the document as it was, with
+// no graph, transaction or node behind) and the wait for a running material preview, also through
+// Redshift builds of the set with two cards.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@ namespace N = Redshift::Nodes;
 
 const std::string kSpace = N::SPACE;
 constexpr CHECKISRUNNING kPreview = CHECKISRUNNING::MATERIALPREVIEWRUNNING;
+const char* const kPreviewGaveUp =
+	"Velkin: Error - the material preview did not finish, so the Lightsmith frame materials were not made.";
 
 std::string CardDir() { return testutil::FixtureDir() + "/lightsmith_card"; }
 
@@ -449,6 +452,7 @@ TEST_F(NodeMaterialsTest, APreviewThatNeverFinishesEndsTheWaitWithAnErrorAndNoth
 		SCOPED_TRACE(c.name);
 		if (c.nearWrap)
 			hosttest::AdvanceClock(static_cast<double>(INT32_MAX - GeGetTimer()) - 20.0);
+		manager.previewWaitGaveUp = false;  // each case stands for a build of its own
 		const Unchanged unchanged;
 		const std::uint32_t start = static_cast<std::uint32_t>(GeGetTimer());
 		const long long sleeps = hosttest::SleepCalls();
@@ -461,6 +465,90 @@ TEST_F(NodeMaterialsTest, APreviewThatNeverFinishesEndsTheWaitWithAnErrorAndNoth
 		EXPECT_LE(waited, 10100u);
 		EXPECT_GT(hosttest::SleepCalls() - sleeps, 100) << "a pause between two questions";
 		unchanged.Check();
+	}
+}
+
+// Once a wait of the build has given up, a frame material asks once and does not wait: it is made
+// when no preview runs at that moment, and left out, without another console line, while one runs.
+TEST_F(NodeMaterialsTest, AfterAWaitGaveUpAFrameMaterialIsMadeOnlyWhenNoPreviewRunsThen)
+{
+	hosttest::HoldClock(true);
+	const struct
+	{
+		bool running;
+		std::vector<std::string> materials;
+	} cases[] = {{true, {}}, {false, {"sIBL LS frame"}}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.running ? "preview running" : "no preview");
+		hosttest::NewActiveDocument();
+		frame = AddObject(Doc(), Onull, "softbox_frame");
+		manager.previewWaitGaveUp = true;
+		hosttest::SetRunning(kPreview, c.running);
+		const Int32 start = GeGetTimer();
+		const long long questions = hosttest::RunningQuestions(kPreview);
+		const long long sleeps = hosttest::SleepCalls();
+		EXPECT_EQ(Make(1).IsOk(), !c.running);
+		EXPECT_EQ(GeGetTimer(), start) << "no wait";
+		EXPECT_EQ(hosttest::SleepCalls(), sleeps);
+		EXPECT_EQ(hosttest::RunningQuestions(kPreview) - questions, 1);
+		EXPECT_EQ(NamesOf(Dump(Doc())["materials"]), c.materials);
+		EXPECT_CONSOLE();
+	}
+}
+
+// A stuck preview holds a build once: the first frame material waits ten seconds, says so on the
+// console and is not made; the second card's frame asks once and is not made either, while both
+// cards get their illumination materials. The next build waits again.
+TEST_F(NodeMaterialsTest, APreviewThatNeverFinishesHoldsABuildOnceAndSaysSoOnce)
+{
+	Preset& set = PresetLibrary::presets[0];
+	ASSERT_TRUE(set.lightsmiths.Allocate(2));
+	set.lightsmithCount = 2;
+	set.lightsmiths[0] = CardEntry();
+	set.lightsmiths[1] = CardEntry();
+	set.lightsmiths[1].lsmaskfile = "";
+	manager.redshiftInstalled = true;
+	manager.settings.renderEngine = 1;
+	hosttest::HoldClock(true);
+	hosttest::SetRunning(kPreview, true);
+	for (const int build : {1, 2})
+	{
+		SCOPED_TRACE("build " + std::to_string(build));
+		hosttest::NewActiveDocument();
+		hosttest::ClearConsole();
+		const std::uint32_t start = static_cast<std::uint32_t>(GeGetTimer());
+		EXPECT_TRUE(manager.ApplyPresetRedshift());
+		const std::uint32_t waited = static_cast<std::uint32_t>(GeGetTimer()) - start;
+		EXPECT_GE(waited, 10000u);
+		EXPECT_LE(waited, 10100u) << "one wait for the whole build";
+		EXPECT_CONSOLE(kPreviewGaveUp);
+		EXPECT_TRUE(hosttest::ConsoleLines()[0].fromLogger);
+
+		EXPECT_EQ(NamesOf(Dump(Doc())["materials"]), (std::vector<std::string>{"sIBL LS illum.", "sIBL LS illum."}));
+		int cards = 0;
+		int frames = 0;
+		for (BaseObject* null = Doc()->GetFirstObject()->GetDown(); null != nullptr; null = null->GetNext())
+		{
+			if (null->GetName() != "Lightsmith objects"_s)
+				continue;
+			for (BaseObject* op = null->GetDown(); op != nullptr; op = op->GetNext())
+			{
+				if (op->GetName() == "softbox_frame"_s)
+				{
+					++frames;
+					EXPECT_EQ(op->GetFirstTag(), nullptr) << "a frame without material";
+					continue;
+				}
+				++cards;
+				auto* tag = static_cast<TextureTag*>(op->GetFirstTag());
+				ASSERT_NE(tag, nullptr) << op->GetName().GetUtf8();
+				ASSERT_NE(tag->GetMaterial(), nullptr);
+				EXPECT_EQ(tag->GetMaterial()->GetName(), "sIBL LS illum."_s);
+			}
+		}
+		EXPECT_EQ(cards, 2);
+		EXPECT_EQ(frames, 2);
 	}
 }
 }  // namespace
