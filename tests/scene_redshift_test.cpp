@@ -372,8 +372,9 @@ TEST_F(SceneRedshiftTest, DomesCarryTheirImagePathsAndTheirRolesColumn)
 		double switches, reflection;
 	} domes[] = {
 		{"sIBL_BGSky", "bg.jpg", 1, 0, nullptr, nullptr, 0.0, 0.0},
-		{"sIBL_ENSky", "env.hdr", 0, 1, 1.0, 2.2, 1.0, 0.0},
-		{"sIBL_RESky", "ref.hdr", 0, 0, 1.0, 1.8, 0.0, 1.0},
+		// The set's two multipliers and two gammas differ from each other and from the defaults.
+		{"sIBL_ENSky", "env.hdr", 0, 1, 1.25, 2.2, 1.0, 0.0},
+		{"sIBL_RESky", "ref.hdr", 0, 0, 0.75, 1.8, 0.0, 1.0},
 	};
 	const double pi = 3.141592653589793;
 	for (const auto& d : domes)
