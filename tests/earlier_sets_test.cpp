@@ -445,6 +445,14 @@ PostsOfBothEngines AddPostsOfBothEngines(BaseDocument* doc)
 	return posts;
 }
 
+// A new active document with the sets and the video posts of both engines.
+PostsOfBothEngines NewDocumentOfBothEngines()
+{
+	hosttest::NewActiveDocument();
+	AddSetsOfBothEngines(GetActiveDocument());
+	return AddPostsOfBothEngines(GetActiveDocument());
+}
+
 TEST_F(EarlierSetsTest, ClearingUpdatesRedshiftsVideoPostOnlyWithRedshiftChosenAndInstalled)
 {
 	const struct
@@ -462,9 +470,7 @@ TEST_F(EarlierSetsTest, ClearingUpdatesRedshiftsVideoPostOnlyWithRedshiftChosenA
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		hosttest::NewActiveDocument();
-		AddSetsOfBothEngines(Doc());
-		const PostsOfBothEngines posts = AddPostsOfBothEngines(Doc());
+		const PostsOfBothEngines posts = NewDocumentOfBothEngines();
 		OpenManager();
 		Option(kRenderEngine, c.engine);
 		manager.redshiftInstalled = c.installed;
@@ -499,9 +505,7 @@ TEST_F(EarlierSetsTest, ClearingActsOnTheStoredOptionsNotOnWhatTheGadgetsHoldNow
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		hosttest::NewActiveDocument();
-		AddSetsOfBothEngines(Doc());
-		const PostsOfBothEngines posts = AddPostsOfBothEngines(Doc());
+		const PostsOfBothEngines posts = NewDocumentOfBothEngines();
 		OpenManager();
 		Option(kConfirmClear, c.confirmStored);
 		Option(kRenderEngine, c.engineStored);
