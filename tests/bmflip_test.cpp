@@ -1,5 +1,6 @@
 // The Bitmap Transform shader: its registration and description, its allocation, the mirror of the
-// texture position, the child found at the render start, messages passed on to the child.
+// texture position, the child found at the render start, messages handed to the host's handling of
+// the link's initial channel and passed on to the child.
 #include <string>
 #include <vector>
 
@@ -289,20 +290,39 @@ TEST_F(Bmflip, FreeRenderEndsTheChildsRenderAndForgetsIt)
 	EXPECT_EQ(hosttest::TestShaderCallsOf(child).freeRenders, 1) << "no child, nothing to end";
 }
 
+// The initial channel calls made since the last look, as "id type" of the flip's own calls (a
+// call for another node reads "other"); the record is emptied.
+std::vector<std::string> TakeInitialChannelCalls(const BaseShader* flip)
+{
+	std::vector<std::string> calls;
+	for (const hosttest::InitialChannelCall& call : hosttest::InitialChannelCalls())
+		calls.push_back(call.node == flip ? std::to_string(call.id) + " " + std::to_string(call.type) : "other");
+	hosttest::ClearInitialChannelCalls();
+	return calls;
+}
+
 TEST_F(Bmflip, MessagesReachTheChild)
 {
+	const std::string link = std::to_string(BMFLIP_SHADER) + " ";
+	TakeInitialChannelCalls(flip);
 	int payload = 0;
 	EXPECT_TRUE(flip->Message(MSG_UPDATE, &payload));
 	EXPECT_EQ(hosttest::MessageCount(child, MSG_UPDATE), 1);
 	EXPECT_TRUE(flip->Message(4711));
 	EXPECT_EQ(hosttest::MessageCount(child, 4711), 1);
+	// Every message goes first through the host's handling of the link's initial channel.
+	EXPECT_EQ(TakeInitialChannelCalls(flip), (std::vector<std::string>{link + std::to_string(MSG_UPDATE), link + "4711"}));
 
 	Link(mat);
+	TakeInitialChannelCalls(flip);
 	EXPECT_TRUE(flip->Message(MSG_UPDATE));
 	EXPECT_EQ(hosttest::MessageCount(mat, MSG_UPDATE), 0) << "a link to a material is no child";
 	Link(nullptr);
+	TakeInitialChannelCalls(flip);
 	EXPECT_TRUE(flip->Message(MSG_UPDATE));
 	EXPECT_EQ(hosttest::MessageCount(child, MSG_UPDATE), 1);
+	EXPECT_EQ(TakeInitialChannelCalls(flip), std::vector<std::string>{link + std::to_string(MSG_UPDATE)})
+		<< "also without a child";
 }
 
 TEST_F(Bmflip, AShaderLinkedToItselfDoesNotRecurse)

@@ -427,24 +427,98 @@ TEST_F(EarlierSetsTest, OnlyTheTwoEnginesClear)
 	}
 }
 
-TEST_F(EarlierSetsTest, ClearingForRedshiftRemovesTheSetsAndUpdatesItsVideoPost)
+// The standard renderer's global illumination post and, after it, Redshift's post.
+struct PostsOfBothEngines
 {
+	BaseVideoPost* gi = nullptr;
+	BaseVideoPost* redshift = nullptr;
+};
+
+PostsOfBothEngines AddPostsOfBothEngines(BaseDocument* doc)
+{
+	PostsOfBothEngines posts{BaseVideoPost::Alloc(VPglobalillumination), BaseVideoPost::Alloc(Redshift::VIDEOPOST)};
+	EXPECT_NE(posts.gi, nullptr);
+	EXPECT_NE(posts.redshift, nullptr) << "Redshift is installed";
+	RenderData* renderData = doc->GetActiveRenderData();
+	renderData->InsertVideoPost(posts.gi, nullptr);
+	renderData->InsertVideoPost(posts.redshift, posts.gi);
+	return posts;
+}
+
+// A new active document with the sets and the video posts of both engines.
+PostsOfBothEngines NewDocumentOfBothEngines()
+{
+	hosttest::NewActiveDocument();
+	AddSetsOfBothEngines(GetActiveDocument());
+	return AddPostsOfBothEngines(GetActiveDocument());
+}
+
+TEST_F(EarlierSetsTest, ClearingUpdatesRedshiftsVideoPostOnlyWithRedshiftChosenAndInstalled)
+{
+	const struct
+	{
+		const char* what;
+		const char* engine;
+		bool installed;  // as the manager found it when it opened
+		long long updates;
+	} cases[] = {
+		{"Redshift chosen and installed", "1", true, 1},
+		{"Redshift chosen, not installed", "1", false, 0},
+		{"standard renderer chosen", "0", true, 0},
+	};
 	hosttest::InstallRedshift();
-	AddSetsOfBothEngines(Doc());
-	OpenManager();
-	Option(kRenderEngine, "1");
-	ASSERT_EQ(manager.settings.renderEngine, 1);
-	RenderData* renderData = Doc()->GetActiveRenderData();
-	BaseVideoPost* gi = BaseVideoPost::Alloc(VPglobalillumination);
-	BaseVideoPost* redshift = BaseVideoPost::Alloc(Redshift::VIDEOPOST);
-	ASSERT_NE(redshift, nullptr);
-	renderData->InsertVideoPost(gi, nullptr);
-	renderData->InsertVideoPost(redshift, gi);
-	hosttest::QueueAnswer(true);
-	EXPECT_EQ(Click(kClear), "");
-	EXPECT_EQ(NamesOf(Dump(Doc())["objects"]), std::vector<std::string>{"Table"});
-	EXPECT_EQ(hosttest::MessageCount(redshift, MSG_UPDATE), 1);
-	EXPECT_EQ(hosttest::MessageCount(gi, MSG_UPDATE), 0);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const PostsOfBothEngines posts = NewDocumentOfBothEngines();
+		OpenManager();
+		Option(kRenderEngine, c.engine);
+		manager.redshiftInstalled = c.installed;
+		hosttest::QueueAnswer(true);
+		EXPECT_EQ(Click(kClear), "");
+		EXPECT_EQ(NamesOf(Dump(Doc())["objects"]), std::vector<std::string>{"Table"}) << "removed with either engine";
+		EXPECT_EQ(hosttest::MessageCount(posts.redshift, MSG_UPDATE), c.updates);
+		EXPECT_EQ(hosttest::MessageCount(posts.gi, MSG_UPDATE), 0);
+	}
+}
+
+// The clear takes the options as they were stored when their gadgets changed: a gadget given a
+// value without its command changes neither the question nor the engine.
+TEST_F(EarlierSetsTest, ClearingActsOnTheStoredOptionsNotOnWhatTheGadgetsHoldNow)
+{
+	const struct
+	{
+		const char* what;
+		const char* confirmStored;
+		const char* confirmShown;
+		const char* engineStored;
+		const char* engineShown;
+		bool asked;
+		long long updates;
+	} cases[] = {
+		{"question on, its box since unticked", "true", "false", "1", "1", true, 1},
+		{"question off, its box since ticked", "false", "true", "1", "1", false, 1},
+		{"standard renderer, Redshift since shown", "false", "false", "0", "1", false, 0},
+		{"Redshift, the standard renderer since shown", "false", "false", "1", "0", false, 1},
+	};
+	hosttest::InstallRedshift();
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const PostsOfBothEngines posts = NewDocumentOfBothEngines();
+		OpenManager();
+		Option(kConfirmClear, c.confirmStored);
+		Option(kRenderEngine, c.engineStored);
+		ASSERT_EQ(hosttest::SetValueOnly(&manager, kConfirmClear, c.confirmShown), "");
+		ASSERT_EQ(hosttest::SetValueOnly(&manager, kRenderEngine, c.engineShown), "");
+		hosttest::ClearBoxes();
+		if (c.asked)
+			hosttest::QueueAnswer(true);
+		EXPECT_EQ(Click(kClear), "");
+		EXPECT_EQ(BoxTexts(), c.asked ? std::vector<std::string>{kClearQuestion} : std::vector<std::string>{});
+		EXPECT_EQ(NamesOf(Dump(Doc())["objects"]), std::vector<std::string>{"Table"});
+		EXPECT_EQ(hosttest::MessageCount(posts.redshift, MSG_UPDATE), c.updates);
+	}
 }
 
 TEST_F(EarlierSetsTest, ClearingForRedshiftWithoutItsPostOrRenderDataStillRemovesTheSets)

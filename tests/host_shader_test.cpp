@@ -175,8 +175,10 @@ TEST_F(HostShaderTest, RegistrationRefusesATakenIdANullAllocatorAndAMissingDescr
 
 TEST_F(HostShaderTest, ResetRemovesTheShaders)
 {
+	HandleInitialChannel(nullptr, kProbeLink, MSG_UPDATE, nullptr);
 	hosttest::ResetHost();
 	EXPECT_TRUE(hosttest::RegisteredShaders().empty());
+	EXPECT_TRUE(hosttest::InitialChannelCalls().empty());
 	EXPECT_EQ(FindPlugin(kProbeId, PLUGINTYPE::ANY), nullptr);
 	EXPECT_EQ(BaseShader::Alloc(kProbeId), nullptr);
 	hosttest::SetPluginFolder(folder.dir.Path());
@@ -458,5 +460,13 @@ TEST_F(HostShaderTest, HandleShaderMessagePassesTheMessageOn)
 	HandleInitialChannel(probe, kProbeLink, MSG_UPDATE, &payload);
 	EXPECT_EQ(hosttest::MessageCount(uvw, MSG_UPDATE), 1);
 	EXPECT_EQ(hosttest::MessageCount(probe, MSG_UPDATE), 0);
+	// The initial channel has nothing to handle here; its call is noted.
+	const std::vector<hosttest::InitialChannelCall> calls = hosttest::InitialChannelCalls();
+	ASSERT_EQ(calls.size(), 1u);
+	EXPECT_EQ(calls[0].node, probe);
+	EXPECT_EQ(calls[0].id, kProbeLink);
+	EXPECT_EQ(calls[0].type, MSG_UPDATE);
+	hosttest::ClearInitialChannelCalls();
+	EXPECT_TRUE(hosttest::InitialChannelCalls().empty());
 }
 }  // namespace

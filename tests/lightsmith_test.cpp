@@ -1,5 +1,6 @@
 // Lightsmith objects and their standard materials: the cards and frames of a set's scene files
-// moved under "Lightsmith objects" nulls, scaled, with a material and a texture tag each.
+// moved under "Lightsmith objects" nulls, scaled, with a material and a texture tag each; and a
+// Redshift build whose first card gets no node material.
 // The sets are tests/fixtures/lightsmith_sets; two_cards has two entries whose card files are
 // cards/softbox.c4d (its first object carries two texture tags) and strip.c4d, both framed by
 // frame.c4d, with the first entry's image and mask present and the second entry's missing.
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosttest/redshift.h"
 #include "hosttest/scene.h"
 #include "support/scene_fixture.h"
 #include "testutil.h"
@@ -21,6 +23,7 @@ using scenetest::Param;
 using scenetest::ParamIds;
 
 constexpr Int32 kLightsmithScale = 10070;
+constexpr Int32 kRenderEngine = 10040;
 const char* const kIllumination = "sIBL LS illum.";
 const char* const kFrame = "sIBL LS frame";
 
@@ -33,6 +36,17 @@ std::vector<std::string> TagsOf(const ojson& node)
 	for (const ojson& tag : node["tags"])
 		tags.push_back(std::to_string(tag["type"].get<Int32>()) + " " + tag["name"].get<std::string>());
 	return tags;
+}
+
+// The name of the material that the object's first tag binds; "" when that is no texture tag
+// bound to a material.
+std::string BoundMaterial(BaseObject* op)
+{
+	BaseTag* tag = op->GetFirstTag();
+	if (tag == nullptr || tag->GetType() != Ttexture)
+		return "";
+	BaseMaterial* mat = static_cast<TextureTag*>(tag)->GetMaterial();
+	return mat != nullptr ? mat->GetName().GetUtf8() : "";
 }
 
 // Runs f on a thread whose stack is 1 MB, as small as a host's main thread may have: a walk that
@@ -399,6 +413,57 @@ TEST_F(LightsmithTest, AFailedAllocationLeavesOutWhatFailed)
 			EXPECT_EQ(mat["shaders"].size(), c.illuminationShaders);
 			EXPECT_EQ(mat["channels"]["7"], true) << "the mask is named";
 		}
+		EXPECT_CONSOLE();
+	}
+}
+
+// A Redshift build whose first card gets no node material: that card stays, scaled, without a
+// material's tag; its frame and the second entry (given an image that exists) are built whole.
+TEST_F(LightsmithTest, ARedshiftCardWithoutItsNodeMaterialStaysScaledAndTheRestIsBuilt)
+{
+	const struct
+	{
+		const char* what;
+		const char* firstImage;
+		bool graphFails;  // the first graph commit of the build, the first card's
+	} cases[] = {
+		{"the first card's image is missing", "no_such_card.jpg", false},
+		{"the first card's graph cannot be committed", "softbox.jpg", true},
+	};
+	hosttest::InstallRedshift();
+	hosttest::CloseDialog(&manager);  // opened without Redshift: it is looked for at every opening
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		hosttest::NewActiveDocument();
+		Pick("two_cards");
+		Option(kRenderEngine, "1");
+		Option(kLightsmithScale, "50");
+		Entry(0).lsfile = String(c.firstImage);
+		Entry(1).lsfile = "softbox.jpg"_s;
+		if (c.graphFails)
+			hosttest::FailNext(hosttest::FaultKind::GraphCommit, 1);
+		Apply();
+		hosttest::ClearFaults();
+
+		ASSERT_EQ(NamesOf(FirstSet()["children"]),
+			(std::vector<std::string>{
+				scenetest::kWarningNull, "Using Redshift", "Two cards", "Lightsmith objects", "Lightsmith objects"}));
+		ASSERT_EQ(NullContents(), (std::vector<std::vector<std::string>>{{"frame", "strip"}, {"frame", "softbox"}}));
+		EXPECT_EQ(NamesOf(Materials()), (std::vector<std::string>{kFrame, kIllumination, kFrame}));
+		const std::vector<ojson> nulls = Nulls();
+		const ojson firstCard = nulls.back()["children"][1];
+		EXPECT_EQ(TagsOf(firstCard), (std::vector<std::string>{"5612 phong", "5616 second texture"}));
+		EXPECT_EQ(firstCard["scale"], ojson::parse("[100.0,100.0,100.0]"));
+		EXPECT_EQ(nulls.front()["children"][1]["scale"], ojson::parse("[25.0,25.0,25.0]"));
+
+		BaseObject* secondNull = Doc()->GetFirstObject()->GetDown()->GetNext()->GetNext()->GetNext();
+		BaseObject* firstNull = secondNull->GetNext();
+		EXPECT_EQ(BoundMaterial(firstNull->GetDown()), kFrame);
+		EXPECT_EQ(BoundMaterial(firstNull->GetDown()->GetNext()), "") << "the file's own texture tag is the second";
+		EXPECT_EQ(BoundMaterial(secondNull->GetDown()), kFrame);
+		EXPECT_EQ(BoundMaterial(secondNull->GetDown()->GetNext()), kIllumination);
+		EXPECT_TRUE(Materials()[1]["graphs"].contains(Redshift::Nodes::SPACE)) << "the second card's node material";
 		EXPECT_CONSOLE();
 	}
 }

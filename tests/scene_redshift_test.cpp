@@ -372,8 +372,9 @@ TEST_F(SceneRedshiftTest, DomesCarryTheirImagePathsAndTheirRolesColumn)
 		double switches, reflection;
 	} domes[] = {
 		{"sIBL_BGSky", "bg.jpg", 1, 0, nullptr, nullptr, 0.0, 0.0},
-		{"sIBL_ENSky", "env.hdr", 0, 1, 1.0, 2.2, 1.0, 0.0},
-		{"sIBL_RESky", "ref.hdr", 0, 0, 1.0, 1.8, 0.0, 1.0},
+		// The set's two multipliers and two gammas differ from each other and from the defaults.
+		{"sIBL_ENSky", "env.hdr", 0, 1, 1.25, 2.2, 1.0, 0.0},
+		{"sIBL_RESky", "ref.hdr", 0, 0, 0.75, 1.8, 0.0, 1.0},
 	};
 	const double pi = 3.141592653589793;
 	for (const auto& d : domes)
@@ -414,14 +415,37 @@ TEST_F(SceneRedshiftTest, ADomeWithAnEmptyFileKeyTakesTheSetsFolder)
 	EXPECT_EQ(path.GetString().GetUtf8(), SceneSetsDir() + "/no_lighting_image");
 }
 
-TEST_F(SceneRedshiftTest, DomesFollowTheirOptionsAndASetWithLightsmithEntriesGetsNone)
+TEST_F(SceneRedshiftTest, DomesSunAndLightsFollowTheirOptionsAndASetWithLightsmithEntriesGetsNoDomes)
 {
-	BuildRedshift(kThreeImages, {{kBackground, "false"}, {kReflection, "false"}});
-	EXPECT_EQ(NamesOf(FirstSet()["children"]), (std::vector<std::string>{kWarningNull, kRedshiftEngineNull,
-												   kThreeImagesName, "Rim", "Key", "sIBL_Sun", "sIBL_ENSky"}));
+	const struct
+	{
+		const char* what;
+		std::vector<std::pair<Int32, std::string>> options;
+		std::vector<std::string> built;  // below the frame's three nulls
+	} cases[] = {
+		{"no background, no reflection", {{kBackground, "false"}, {kReflection, "false"}},
+			{"Rim", "Key", "sIBL_Sun", "sIBL_ENSky"}},
+		{"no sun", {{kSun, "false"}}, {"Rim", "Key", "sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}},
+		{"no lights", {{kLights, "false"}}, {"sIBL_Sun", "sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}},
+		{"neither sun nor lights", {{kSun, "false"}, {kLights, "false"}}, {"sIBL_RESky", "sIBL_ENSky", "sIBL_BGSky"}},
+	};
+	// The manager keeps its options from one opening to the next: each build sets all four.
+	const std::vector<std::pair<Int32, std::string>> allOn = {
+		{kBackground, "true"}, {kReflection, "true"}, {kSun, "true"}, {kLights, "true"}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		hosttest::NewActiveDocument();
+		std::vector<std::pair<Int32, std::string>> options = allOn;
+		options.insert(options.end(), c.options.begin(), c.options.end());
+		BuildRedshift(kThreeImages, options);
+		std::vector<std::string> expected = {kWarningNull, kRedshiftEngineNull, kThreeImagesName};
+		expected.insert(expected.end(), c.built.begin(), c.built.end());
+		EXPECT_EQ(NamesOf(FirstSet()["children"]), expected);
+	}
 
 	hosttest::NewActiveDocument();
-	BuildRedshift("lightsmith_entries");
+	BuildRedshift("lightsmith_entries", allOn);
 	const ojson dump = Dump(Doc());
 	EXPECT_EQ(NamesOf(dump["objects"][0]["children"]),
 		(std::vector<std::string>{

@@ -263,7 +263,17 @@ struct GiCase
 	bool on;
 	int postAfter;  // -1 none, 0 enabled, 1 disabled
 	bool undoEntry;
+	bool otherPost = false;  // another video post (Redshift's) stands first before the build
 };
+
+// The types of the render data's video posts, in their order.
+std::vector<Int32> PostTypes(const RenderData* renderData)
+{
+	std::vector<Int32> types;
+	for (const BaseVideoPost* post = renderData->GetFirstVideoPost(); post != nullptr; post = post->GetNext())
+		types.push_back(post->GetType());
+	return types;
+}
 
 TEST_F(SceneStandardTest, GlobalIlluminationIsSwitchedByThePostsBit)
 {
@@ -274,29 +284,45 @@ TEST_F(SceneStandardTest, GlobalIlluminationIsSwitchedByThePostsBit)
 		{"enabled post, off: disabled, with an undo entry", 0, false, 1, true},
 		{"enabled post, on: stays", 0, true, 0, false},
 		{"disabled post, off: stays", 1, false, 1, false},
+		{"another post only, on: the new one goes before it", -1, true, 0, true, true},
+		{"another post only, off: nothing is added", -1, false, -1, false, true},
+		{"disabled post after another, on: found and enabled where it stands", 1, true, 0, true, true},
 	};
+	hosttest::InstallRedshift();
 	for (const GiCase& c : cases)
 	{
 		SCOPED_TRACE(c.what);
 		hosttest::NewActiveDocument();
 		RenderData* renderData = Doc()->GetActiveRenderData();
+		std::vector<Int32> types;
+		if (c.otherPost)
+		{
+			BaseVideoPost* other = BaseVideoPost::Alloc(Redshift::VIDEOPOST);
+			ASSERT_NE(other, nullptr);
+			renderData->InsertVideoPost(other, nullptr);
+			types.push_back(Redshift::VIDEOPOST);
+		}
 		if (c.post >= 0)
 		{
 			BaseVideoPost* post = BaseVideoPost::Alloc(VPglobalillumination);
 			ASSERT_NE(post, nullptr);
 			post->SetAllBits(c.post == 1 ? BIT_VPDISABLED | 16 : 16);
-			renderData->InsertVideoPost(post, nullptr);
+			renderData->InsertVideoPost(post, renderData->GetFirstVideoPost());
+			types.push_back(VPglobalillumination);
 		}
 		Build(kThreeImages, {{kEnableGI, c.on ? "true" : "false"}});
+		if (c.post < 0 && c.postAfter >= 0)
+			types.insert(types.begin(), VPglobalillumination);
+		EXPECT_EQ(PostTypes(renderData), types);
 		const BaseVideoPost* post = renderData->GetFirstVideoPost();
+		while (post != nullptr && post->GetType() != VPglobalillumination)
+			post = post->GetNext();
 		if (c.postAfter < 0)
 		{
 			EXPECT_EQ(post, nullptr);
 			continue;
 		}
 		ASSERT_NE(post, nullptr);
-		EXPECT_EQ(post->GetType(), VPglobalillumination);
-		EXPECT_EQ(post->GetNext(), nullptr);
 		EXPECT_EQ(post->GetBit(BIT_VPDISABLED), c.postAfter == 1);
 		if (c.post >= 0)
 		{

@@ -53,7 +53,7 @@ Bool RegisterShaderPlugin(Int32 id, const maxon::String& str, Int32 info, DataAl
 // link cycle).
 void HandleShaderMessage(GeListNode* node, BaseShader* ps, Int32 type, void* data);
 // The host's handling of the initial channel data of the shader link at id (deprecated in the
-// host). The stand-in has no channel data: it does nothing.
+// host). The stand-in has no channel data: it only notes the call (hosttest::InitialChannelCalls).
 void HandleInitialChannel(GeListNode* node, Int32 id, Int32 type, void* data);
 
 // The host's shader categories (the stand-in's values but for SURFACES, which is the host's).

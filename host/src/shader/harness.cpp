@@ -1,6 +1,6 @@
 // The shader side's harness (hosttest/shader.h): the registered shaders as the harness reads them,
-// the data behind a node, and the area's reset. The harness's own shaders are
-// harness_test_shaders.cpp.
+// the data behind a node, the calls of HandleInitialChannel, and the area's reset. The harness's
+// own shaders are harness_test_shaders.cpp.
 #include <algorithm>
 
 #include "hosttest/shader.h"
@@ -21,6 +21,7 @@ void ResetShaders()
 			others.end());
 	}
 	plugins.clear();
+	InitialChannelCalls().clear();
 }
 }  // namespace hostshader
 
@@ -48,5 +49,15 @@ std::vector<RegisteredShader> RegisteredShaders()
 NodeData* NodeDataOf(const BaseList2D* node)
 {
 	return hostshader::DataOf(node);
+}
+
+const std::vector<InitialChannelCall>& InitialChannelCalls()
+{
+	return hostshader::InitialChannelCalls();
+}
+
+void ClearInitialChannelCalls()
+{
+	hostshader::InitialChannelCalls().clear();
 }
 }  // namespace hosttest

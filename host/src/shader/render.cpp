@@ -1,5 +1,6 @@
 // The render calls of a shader (BaseShader::InitRender, Sample, FreeRender, GetRenderInfo), which
-// reach a shader plug-in's ShaderData, and the helpers for shaders that link sub-shaders.
+// reach a shader plug-in's ShaderData, and the helpers for shaders that link sub-shaders (the
+// initial channel's, which has nothing to handle, notes its calls for the harness).
 //
 // A shader's link may lead back to itself, directly or through its sub-shaders (a container link
 // can name any shader). Each call keeps the shaders it is inside of on this thread and does not
@@ -84,6 +85,18 @@ void HandleShaderMessage(GeListNode* node, BaseShader* ps, Int32 type, void* dat
 		ps->Message(type, data);
 }
 
-void HandleInitialChannel(GeListNode* /*node*/, Int32 /*id*/, Int32 /*type*/, void* /*data*/)
+namespace hostshader
 {
+std::vector<hosttest::InitialChannelCall>& InitialChannelCalls()
+{
+	static std::vector<hosttest::InitialChannelCall> calls;
+	return calls;
+}
+}  // namespace hostshader
+
+void HandleInitialChannel(GeListNode* node, Int32 id, Int32 type, void* /*data*/)
+{
+	// No channel data to handle: the call is only noted, so that a test can see it was made.
+	hostshader::UseShaderState();
+	hostshader::InitialChannelCalls().push_back({node, id, type});
 }

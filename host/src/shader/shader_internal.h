@@ -9,6 +9,7 @@
 
 #include "c4d.h"
 #include "gui/gui_internal.h"
+#include "hosttest/shader.h"
 #include "scene/scene_internal.h"
 
 namespace hostshader
@@ -38,6 +39,11 @@ bool Install(ShaderPlugin plugin);
 NodeData* DataOf(const BaseList2D* node);
 // The same as a ShaderData (the registrations hand the host shaders only).
 ShaderData* ShaderDataOf(const BaseList2D* node);
+
+// ---- the calls of HandleInitialChannel (render.cpp) ---------------------------------------------
+
+// Oldest first; ResetShaders empties it.
+std::vector<hosttest::InitialChannelCall>& InitialChannelCalls();
 
 // ---- reset ------------------------------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 // Module code never includes this header.
 //
 // ResetHost removes every registered shader plug-in (the harness's too); nodes of them that live
-// on keep their data until they go.
+// on keep their data until they go. It also forgets the calls of HandleInitialChannel.
 #pragma once
 
 #include <string>
@@ -42,6 +42,21 @@ std::vector<RegisteredShader> RegisteredShaders();
 // The data object behind a node of a registered shader (what its allocator gave); nullptr for any
 // other node.
 NodeData* NodeDataOf(const BaseList2D* node);
+
+// ---- the initial channel of a shader link -----------------------------------------------------
+
+// One call of HandleInitialChannel (c4d_shaderdata.h), which a shader that links a sub-shader
+// makes from its Message.
+struct InitialChannelCall
+{
+	const GeListNode* node = nullptr;  // the shader whose Message made the call
+	Int32 id = 0;                      // the id of its shader link
+	Int32 type = 0;                    // the message type
+};
+
+// The calls made since the last reset, oldest first.
+const std::vector<InitialChannelCall>& InitialChannelCalls();
+void ClearInitialChannelCalls();
 
 // ---- the harness's shaders --------------------------------------------------------------------
 
