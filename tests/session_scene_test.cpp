@@ -1,6 +1,7 @@
 // velkin-host run with scenes, end to end: a user's scene file loaded, dumped, saved and loaded
-// again, and undo with nothing to undo; a file that is no scene stops the script with the reason;
-// a scene with Redshift's nodes and a node material's graph needs Redshift installed.
+// again, and undo with nothing to undo; a file that is no scene, or a save that cannot be made,
+// stops the script with the reason; a scene with Redshift's nodes and a node material's graph needs
+// Redshift installed.
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -61,6 +62,18 @@ TEST(SessionScene, AFileThatIsNoSceneStopsTheScript)
 	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: load-scene: cannot load " + garbage +
 		": not a scene file (not JSON)\n");
 	EXPECT_EQ(run.out, "");
+}
+
+TEST(SessionScene, ASaveThatCannotBeMadeStopsTheScriptWithItsReason)
+{
+	testutil::TempDir dir;
+	const std::string folder = dir.MakeDir("scene.c4d");
+	const std::string saved = dir.Write("saved.c4d", "a scene saved before\n");
+	const HostRun run = RunScript(dir, "load-scene " + kLightsInGroups + "\nsave-scene " + folder + "\nsave-scene " + saved + "\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":2: save-scene: cannot write " + folder +
+		": a folder, not a file\n");
+	EXPECT_EQ(testutil::ReadFile(saved), "a scene saved before\n") << "the script stopped before the next save";
 }
 
 TEST(SessionScene, ARedshiftSceneNeedsRedshift)

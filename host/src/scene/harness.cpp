@@ -1,6 +1,5 @@
 // The scene's harness: the active document, dumps, scene files, undo inspection and the record
 // of what the module asked of the host (hosttest/scene.h).
-#include <cstdio>
 #include <string>
 
 #include "hosttest/scene.h"
@@ -79,12 +78,10 @@ bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 	if (ok)
 	{
 		text += '\n';
-		FILE* file = std::fopen(path.c_str(), "wb");
-		ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-		ok = (file == nullptr || std::fclose(file) == 0) && ok;
+		ok = hostscene::ReplaceFile(path, text, &reason);
 	}
 	if (!ok && error != nullptr)
-		*error = doc == nullptr ? "there is no document" : "cannot write " + path + (reason.empty() ? "" : ": " + reason);
+		*error = doc == nullptr ? "there is no document" : "cannot write " + path + ": " + reason;
 	return ok;
 }
 
