@@ -526,6 +526,20 @@ TEST_F(HostSceneFileTest, ASaveKeepsTheReplacedFilesPermissionsAndFollowsLinks)
 	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"link.c4d", "new.c4d", "old.c4d"}));
 }
 
+TEST_F(HostSceneFileTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+	if (::geteuid() == 0)
+		GTEST_SKIP() << "the superuser may write any file";
+	TempDir dir;
+	const std::string path = dir.Write("scene.c4d", "read only\n");
+	ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+	std::string error;
+	EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), path, &error));
+	EXPECT_EQ(error, "cannot write " + path + ": Permission denied");
+	EXPECT_EQ(testutil::ReadFile(path), "read only\n");
+	EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"scene.c4d"});
+}
+
 TEST_F(HostSceneFileTest, ASaveLargerThanTheReaderReadsIsRefusedBeforeWriting)
 {
 	// Each object of a chain 20,000 deep links the deepest, by name: each link's "at" runs down the

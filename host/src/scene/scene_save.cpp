@@ -9,8 +9,9 @@
 // - A symbolic link is followed: the file it leads to is replaced and the link stays; a link that
 //   leads nowhere is refused.
 // - Permissions: a new file gets 0666 less the umask, as any file the host creates; a file that is
-//   replaced keeps its permission bits. The rename makes a new file: it belongs to the saver, and
-//   hard links to the old file keep the old contents.
+//   replaced keeps its permission bits, and one the saver may not write is refused, as writing
+//   into it would be. The rename makes a new file: it belongs to the saver, and hard links to the
+//   old file keep the old contents.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +58,8 @@ bool ResolveTarget(const std::string& path, std::string* target, mode_t* mode, b
 		return false;
 	}
 	char resolved[PATH_MAX];
-	if (::realpath(path.c_str(), resolved) == nullptr)
+	// A file the saver may not write is not replaced either, though its folder would allow it.
+	if (::access(path.c_str(), W_OK) != 0 || ::realpath(path.c_str(), resolved) == nullptr)
 	{
 		*error = SystemReason();
 		return false;
