@@ -105,6 +105,99 @@ std::string DeepFile(int count)
 	return text + "]}";
 }
 
+// Files that yield no document, each with the reason LoadDocument gives; written into dir, beside
+// a good scene file's text, a FIFO and a folder "folder.c4d".
+struct RefusedFile
+{
+	const char* what;
+	std::string path;
+	std::string reason;
+};
+
+std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& good, const std::string& fifo)
+{
+	// A node of the file with one key's value; a link in a tag's container.
+	const auto node = [](const std::string& keys) { return R"({"objects":[{"type":5140,"name":"a")" + keys + "}]}"; };
+	const auto link = [](const std::string& value) {
+		return R"({"objects":[{"type":5168,"name":"o","tags":[{"type":5616,"name":"","params":{"id":0,"entries":[)"
+			   R"({"id":1010,"type":"Link","value":)" + value + R"(}]}}]}],"materials":[{"type":5703,"name":"m"}]})";
+	};
+	return {
+		{"a missing file", dir.Path("absent.c4d"), "no such file"},
+		{"an empty path", "", "no such file"},
+		{"a folder", dir.Path("folder.c4d"), "a folder, not a scene file"},
+		{"a pipe", fifo, "not a regular file"},
+		{"a device", "/dev/zero", "not a regular file"},
+		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON)"},
+		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)), "not a scene file (not JSON)"},
+		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON)"},
+		{"a cut-off file", dir.Write("cut.c4d", good.substr(0, good.size() / 2)), "not a scene file (not JSON)"},
+		{"a JSON array", dir.Write("array.c4d", "[]"), "not a scene file (not a JSON object)"},
+		{"no objects", dir.Write("noobjects.c4d", R"({"materials":[]})"), R"(not a scene file (no "objects" list))"},
+		{"objects not a list", dir.Write("objectsmap.c4d", R"({"objects":{}})"), R"(not a scene file (no "objects" list))"},
+		{"materials not a list", dir.Write("materialsmap.c4d", R"({"objects":[],"materials":5})"), R"("materials" is not a list)"},
+		{"a node not an object", dir.Write("nodetext.c4d", R"({"objects":[{"type":5140,"name":"a","children":["b"]}]})"),
+			"a node is not a JSON object (in /objects/0/children/0)"},
+		{"a node without type", dir.Write("notype.c4d", R"({"objects":[{"name":"a"}]})"), R"(a node has no "type" (in /objects/0))"},
+		{"a node without name", dir.Write("noname.c4d", R"({"objects":[{"type":5140}]})"), R"(a node has no "name" (in /objects/0))"},
+		{"a type as text", dir.Write("typetext.c4d", R"({"objects":[{"type":"5140","name":"a"}]})"),
+			R"(a node's "type" is not a whole number (in /objects/0))"},
+		{"a type out of range", dir.Write("typerange.c4d", R"({"objects":[{"type":99999999999,"name":"a"}]})"),
+			R"(a node's "type" is out of range: 99999999999 (in /objects/0))"},
+		{"a name as a number", dir.Write("namenumber.c4d", R"({"objects":[{"type":5140,"name":1}]})"),
+			R"(a node's "name" is not text (in /objects/0))"},
+		{"an unknown type", dir.Write("unknown.c4d", R"({"objects":[{"type":99999,"name":"a"}]})"),
+			"node type 99999 is not registered (in /objects/0)"},
+		{"a shader type not registered", dir.Write("shadertype.c4d",
+			R"({"objects":[],"materials":[{"type":5703,"name":"m"},{"type":5703,"name":"flip","shaders":[{"type":1025517,"name":""}]}]})"),
+			"node type 1025517 is not registered (in /materials/1/shaders/0)"},
+		{"a tag among the objects", dir.Write("tagobject.c4d", R"({"objects":[{"type":5616,"name":"a"}]})"),
+			"node type 5616 is a tag, not an object (in /objects/0)"},
+		{"an unknown tag deep down", dir.Write("deeptag.c4d",
+			R"({"objects":[{"type":5140,"name":"a","children":[{"type":5140,"name":"b","tags":[{"type":1,"name":""}]}]}]})"),
+			"node type 1 is not registered (in /objects/0/children/0/tags/0)"},
+		{"children not a list", dir.Write("children.c4d", node(R"(,"children":5)")), R"("children" is not a list (in /objects/0))"},
+		{"a short vector", dir.Write("vector.c4d", node(R"(,"pos":[1,2])")), R"("pos" is not a list of three numbers (in /objects/0))"},
+		{"a vector of text", dir.Write("vectortext.c4d", node(R"(,"scale":[1,"x",2])")),
+			R"("scale" is not a list of three numbers (in /objects/0))"},
+		{"a huge number", dir.Write("huge.c4d", node(R"(,"pos":[1e999,0,0])")), "number 1e999 is out of range"},
+		{"a number out of range", dir.Write("outofrange.c4d", R"({"objects":[],"materials":[],"renderData":{"type":5161,)"
+			R"("name":"","params":{"id":0,"entries":[{"id":1,"type":"Float","value":-1e400}]}}})"), "number -1e400 is out of range"},
+		{"enabled as a number", dir.Write("enabled.c4d", node(R"(,"enabled":1)")), R"("enabled" is not true or false (in /objects/0))"},
+		{"a mode as text", dir.Write("mode.c4d", node(R"(,"editorMode":"on")")), R"("editorMode" is not a whole number (in /objects/0))"},
+		{"bits out of range", dir.Write("bits.c4d", node(R"(,"bits":4294967296)")), R"("bits" is out of range: 4294967296 (in /objects/0))"},
+		{"a bad channel", dir.Write("channel.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"x":true}}]})"),
+			R"(channel "x" is not a channel number (in /materials/0))"},
+		{"a channel of a number", dir.Write("channelnumber.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"1":1}}]})"),
+			"channel 1 is not true or false (in /materials/0)"},
+		{"a bad parameter type", dir.Write("paramtype.c4d",
+			node(R"(,"params":{"id":0,"entries":[{"id":1,"type":"Pointer","value":0}]})")),
+			R"("params" is not of a container's shape: bad type (in /objects/0))"},
+		{"a link without name", dir.Write("link.c4d", link(R"({"type":5703})")), R"(a link has no "name" (in /objects/0/tags/0))"},
+		{"a link of text", dir.Write("linktext.c4d", link(R"("m")")), "a link is neither a JSON object nor null (in /objects/0/tags/0)"},
+		{"an at that names no node", dir.Write("atnone.c4d", link(R"({"type":5703,"name":"m","at":"/materials/1"})")),
+			R"(a link's "at" names no node: "/materials/1" (in /objects/0/tags/0))"},
+		{"an at that names a list", dir.Write("atlist.c4d", link(R"({"type":5703,"name":"m","at":"/materials"})")),
+			R"(a link's "at" names no node: "/materials" (in /objects/0/tags/0))"},
+		{"an at that names a container", dir.Write("atparams.c4d", link(R"({"type":5616,"name":"","at":"/objects/0/tags/0/params"})")),
+			R"(a link's "at" names no node: "/objects/0/tags/0/params" (in /objects/0/tags/0))"},
+		{"an at that is no pointer", dir.Write("atpointer.c4d", link(R"({"type":5703,"name":"m","at":"materials/0"})")),
+			R"(a link's "at" names no node: "materials/0" (in /objects/0/tags/0))"},
+		{"an at with a leading zero", dir.Write("atzero.c4d", link(R"({"type":5703,"name":"m","at":"/materials/00"})")),
+			R"(a link's "at" names no node: "/materials/00" (in /objects/0/tags/0))"},
+		{"an at as a number", dir.Write("atnumber.c4d", link(R"({"type":5703,"name":"m","at":0})")),
+			R"(a link's "at" is not text (in /objects/0/tags/0))"},
+		{"an at of another type", dir.Write("attype.c4d", link(R"({"type":5140,"name":"m","at":"/materials/0"})")),
+			R"(a link's "at" names a node of type 5703, not 5140: "/materials/0" (in /objects/0/tags/0))"},
+		{"render data of another type", dir.Write("rd.c4d", R"({"objects":[],"renderData":{"type":5140,"name":""}})"),
+			"node type 5140 is an object, not render data (in /renderData)"},
+		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']')),
+			"nested deeper than the stand-in reads"},
+		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}"),
+			"larger than the stand-in reads"},
+	};
+}
+
 // The names in a folder, sorted.
 std::vector<std::string> Entries(const std::string& folder)
 {
@@ -334,94 +427,9 @@ TEST_F(HostSceneFileTest, FilesThatAreNoSceneYieldNoDocument)
 	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 	dir.MakeDir("folder.c4d");
 
-	// A node of the file with one key's value; a link in a tag's container.
-	const auto node = [](const std::string& keys) { return R"({"objects":[{"type":5140,"name":"a")" + keys + "}]}"; };
-	const auto link = [](const std::string& value) {
-		return R"({"objects":[{"type":5168,"name":"o","tags":[{"type":5616,"name":"","params":{"id":0,"entries":[)"
-			   R"({"id":1010,"type":"Link","value":)" + value + R"(}]}}]}],"materials":[{"type":5703,"name":"m"}]})";
-	};
-	struct Row
-	{
-		const char* what;
-		std::string path;
-		std::string reason;
-	};
-	const std::vector<Row> rows = {
-		{"a missing file", dir.Path("absent.c4d"), "no such file"},
-		{"an empty path", "", "no such file"},
-		{"a folder", dir.Path("folder.c4d"), "a folder, not a scene file"},
-		{"a pipe", fifo, "not a regular file"},
-		{"a device", "/dev/zero", "not a regular file"},
-		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON)"},
-		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)), "not a scene file (not JSON)"},
-		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON)"},
-		{"a cut-off file", dir.Write("cut.c4d", good.substr(0, good.size() / 2)), "not a scene file (not JSON)"},
-		{"a JSON array", dir.Write("array.c4d", "[]"), "not a scene file (not a JSON object)"},
-		{"no objects", dir.Write("noobjects.c4d", R"({"materials":[]})"), R"(not a scene file (no "objects" list))"},
-		{"objects not a list", dir.Write("objectsmap.c4d", R"({"objects":{}})"), R"(not a scene file (no "objects" list))"},
-		{"materials not a list", dir.Write("materialsmap.c4d", R"({"objects":[],"materials":5})"), R"("materials" is not a list)"},
-		{"a node not an object", dir.Write("nodetext.c4d", R"({"objects":[{"type":5140,"name":"a","children":["b"]}]})"),
-			"a node is not a JSON object (in /objects/0/children/0)"},
-		{"a node without type", dir.Write("notype.c4d", R"({"objects":[{"name":"a"}]})"), R"(a node has no "type" (in /objects/0))"},
-		{"a node without name", dir.Write("noname.c4d", R"({"objects":[{"type":5140}]})"), R"(a node has no "name" (in /objects/0))"},
-		{"a type as text", dir.Write("typetext.c4d", R"({"objects":[{"type":"5140","name":"a"}]})"),
-			R"(a node's "type" is not a whole number (in /objects/0))"},
-		{"a type out of range", dir.Write("typerange.c4d", R"({"objects":[{"type":99999999999,"name":"a"}]})"),
-			R"(a node's "type" is out of range: 99999999999 (in /objects/0))"},
-		{"a name as a number", dir.Write("namenumber.c4d", R"({"objects":[{"type":5140,"name":1}]})"),
-			R"(a node's "name" is not text (in /objects/0))"},
-		{"an unknown type", dir.Write("unknown.c4d", R"({"objects":[{"type":99999,"name":"a"}]})"),
-			"node type 99999 is not registered (in /objects/0)"},
-		{"a shader type not registered", dir.Write("shadertype.c4d",
-			R"({"objects":[],"materials":[{"type":5703,"name":"m"},{"type":5703,"name":"flip","shaders":[{"type":1025517,"name":""}]}]})"),
-			"node type 1025517 is not registered (in /materials/1/shaders/0)"},
-		{"a tag among the objects", dir.Write("tagobject.c4d", R"({"objects":[{"type":5616,"name":"a"}]})"),
-			"node type 5616 is a tag, not an object (in /objects/0)"},
-		{"an unknown tag deep down", dir.Write("deeptag.c4d",
-			R"({"objects":[{"type":5140,"name":"a","children":[{"type":5140,"name":"b","tags":[{"type":1,"name":""}]}]}]})"),
-			"node type 1 is not registered (in /objects/0/children/0/tags/0)"},
-		{"children not a list", dir.Write("children.c4d", node(R"(,"children":5)")), R"("children" is not a list (in /objects/0))"},
-		{"a short vector", dir.Write("vector.c4d", node(R"(,"pos":[1,2])")), R"("pos" is not a list of three numbers (in /objects/0))"},
-		{"a vector of text", dir.Write("vectortext.c4d", node(R"(,"scale":[1,"x",2])")),
-			R"("scale" is not a list of three numbers (in /objects/0))"},
-		{"a huge number", dir.Write("huge.c4d", node(R"(,"pos":[1e999,0,0])")), "number 1e999 is out of range"},
-		{"a number out of range", dir.Write("outofrange.c4d", R"({"objects":[],"materials":[],"renderData":{"type":5161,)"
-			R"("name":"","params":{"id":0,"entries":[{"id":1,"type":"Float","value":-1e400}]}}})"), "number -1e400 is out of range"},
-		{"enabled as a number", dir.Write("enabled.c4d", node(R"(,"enabled":1)")), R"("enabled" is not true or false (in /objects/0))"},
-		{"a mode as text", dir.Write("mode.c4d", node(R"(,"editorMode":"on")")), R"("editorMode" is not a whole number (in /objects/0))"},
-		{"bits out of range", dir.Write("bits.c4d", node(R"(,"bits":4294967296)")), R"("bits" is out of range: 4294967296 (in /objects/0))"},
-		{"a bad channel", dir.Write("channel.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"x":true}}]})"),
-			R"(channel "x" is not a channel number (in /materials/0))"},
-		{"a channel of a number", dir.Write("channelnumber.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"1":1}}]})"),
-			"channel 1 is not true or false (in /materials/0)"},
-		{"a bad parameter type", dir.Write("paramtype.c4d",
-			node(R"(,"params":{"id":0,"entries":[{"id":1,"type":"Pointer","value":0}]})")),
-			R"("params" is not of a container's shape: bad type (in /objects/0))"},
-		{"a link without name", dir.Write("link.c4d", link(R"({"type":5703})")), R"(a link has no "name" (in /objects/0/tags/0))"},
-		{"a link of text", dir.Write("linktext.c4d", link(R"("m")")), "a link is neither a JSON object nor null (in /objects/0/tags/0)"},
-		{"an at that names no node", dir.Write("atnone.c4d", link(R"({"type":5703,"name":"m","at":"/materials/1"})")),
-			R"(a link's "at" names no node: "/materials/1" (in /objects/0/tags/0))"},
-		{"an at that names a list", dir.Write("atlist.c4d", link(R"({"type":5703,"name":"m","at":"/materials"})")),
-			R"(a link's "at" names no node: "/materials" (in /objects/0/tags/0))"},
-		{"an at that names a container", dir.Write("atparams.c4d", link(R"({"type":5616,"name":"","at":"/objects/0/tags/0/params"})")),
-			R"(a link's "at" names no node: "/objects/0/tags/0/params" (in /objects/0/tags/0))"},
-		{"an at that is no pointer", dir.Write("atpointer.c4d", link(R"({"type":5703,"name":"m","at":"materials/0"})")),
-			R"(a link's "at" names no node: "materials/0" (in /objects/0/tags/0))"},
-		{"an at with a leading zero", dir.Write("atzero.c4d", link(R"({"type":5703,"name":"m","at":"/materials/00"})")),
-			R"(a link's "at" names no node: "/materials/00" (in /objects/0/tags/0))"},
-		{"an at as a number", dir.Write("atnumber.c4d", link(R"({"type":5703,"name":"m","at":0})")),
-			R"(a link's "at" is not text (in /objects/0/tags/0))"},
-		{"an at of another type", dir.Write("attype.c4d", link(R"({"type":5140,"name":"m","at":"/materials/0"})")),
-			R"(a link's "at" names a node of type 5703, not 5140: "/materials/0" (in /objects/0/tags/0))"},
-		{"render data of another type", dir.Write("rd.c4d", R"({"objects":[],"renderData":{"type":5140,"name":""}})"),
-			"node type 5140 is an object, not render data (in /renderData)"},
-		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']')),
-			"nested deeper than the stand-in reads"},
-		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}"),
-			"larger than the stand-in reads"},
-	};
+	const std::vector<RefusedFile> rows = RefusedFiles(dir, good, fifo);
 	const long long nodes = hosttest::LiveNodeCount();
-	for (const Row& row : rows)
+	for (const RefusedFile& row : rows)
 	{
 		std::string error;
 		BaseDocument* doc = Load(row.path, SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, &error);
