@@ -1,6 +1,7 @@
 // Arbitrary bytes as a scene file, loaded as a set's Lightsmith scene or the user's scene is. Each
-// input is written to a file that LoadDocument reads. A load either yields no document or one whose
-// dump, saved and loaded again, gives the same dump; every node it made is freed with it.
+// input is written to a file that LoadDocument reads. A load either yields no document, with a
+// reason, or one whose dump, saved and loaded again, gives the same dump (a save may only be
+// refused as larger than the reader reads); every node it made is freed with it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,11 @@ namespace
 {
 BaseDocument* Load(const std::string& path)
 {
-	return LoadDocument(Filename(path.c_str()), SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr);
+	maxon::String reason;
+	BaseDocument* doc = LoadDocument(Filename(path.c_str()), SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason);
+	if (doc == nullptr && reason.GetUtf8().empty())
+		std::abort();
+	return doc;
 }
 }  // namespace
 
@@ -34,12 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	}
 	const std::string dump = hosttest::SceneJson(doc);
 	hosttest::SceneTree(doc);
-	if (!hosttest::SaveScene(doc, again.Path()))
+	std::string error;
+	if (hosttest::SaveScene(doc, again.Path(), &error))
+	{
+		BaseDocument* reloaded = Load(again.Path());
+		if (reloaded == nullptr || hosttest::SceneJson(reloaded) != dump)
+			std::abort();
+		KillDocument(reloaded);
+	}
+	else if (error.find("larger than the stand-in reads") == std::string::npos)
+	{
 		std::abort();
-	BaseDocument* reloaded = Load(again.Path());
-	if (reloaded == nullptr || hosttest::SceneJson(reloaded) != dump)
-		std::abort();
-	KillDocument(reloaded);
+	}
 	KillDocument(doc);
 	if (hosttest::LiveNodeCount() != nodes)
 		std::abort();

@@ -1,9 +1,17 @@
 // The stand-in's scene files: LoadDocument and the harness's save and load, their round trip,
-// links resolved within a file, the files that yield no document, and very wide and deep scenes.
+// links resolved within a file (by their "at", or by type and name), the compact file, the files
+// that yield no document and their reasons, saves that fail and leave the old file as it was, and
+// very wide and deep scenes.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +59,7 @@ void FillRichScene(BaseDocument* doc)
 	set->SetRenderMode(MODE_ON);
 	doc->InsertObject(set, nullptr, nullptr);
 	BaseObject* sky = BaseObject::Alloc(Osphere);
+	sky->SetRelPos(Vector(-0.0, 0.0, 0.0));  // not the default that a file leaves out
 	sky->SetParameter(DescID(PRIM_SPHERE_RAD), GeData(5000.0), DESCFLAGS_SET::NONE);
 	sky->SetParameter(DescID(DescLevel(12000), DescLevel(1000)), GeData("two levels"_s), DESCFLAGS_SET::NONE);
 	sky->GetDataInstance()->SetVector(3000, Vector(1e300, -0.0, 1.0 / 3.0));
@@ -94,6 +103,150 @@ std::string DeepFile(int count)
 	for (int i = 0; i < count; ++i)
 		text += "]}";
 	return text + "]}";
+}
+
+// Files that yield no document, each with the reason LoadDocument gives; written into dir, beside
+// a good scene file's text, a FIFO and a folder "folder.c4d".
+struct RefusedFile
+{
+	const char* what;
+	std::string path;
+	std::string reason;
+};
+
+std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& good, const std::string& fifo)
+{
+	// A node of the file with one key's value; a link in a tag's container.
+	const auto node = [](const std::string& keys) { return R"({"objects":[{"type":5140,"name":"a")" + keys + "}]}"; };
+	const auto link = [](const std::string& value) {
+		return R"({"objects":[{"type":5168,"name":"o","tags":[{"type":5616,"name":"","params":{"id":0,"entries":[)"
+			   R"({"id":1010,"type":"Link","value":)" + value + R"(}]}}]}],"materials":[{"type":5703,"name":"m"}]})";
+	};
+	return {
+		{"a missing file", dir.Path("absent.c4d"), "no such file"},
+		{"an empty path", "", "no such file"},
+		{"a folder", dir.Path("folder.c4d"), "a folder, not a scene file"},
+		{"a pipe", fifo, "not a regular file"},
+		{"a device", "/dev/zero", "not a regular file"},
+		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON)"},
+		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)), "not a scene file (not JSON)"},
+		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON)"},
+		{"a cut-off file", dir.Write("cut.c4d", good.substr(0, good.size() / 2)), "not a scene file (not JSON)"},
+		{"a JSON array", dir.Write("array.c4d", "[]"), "not a scene file (not a JSON object)"},
+		{"no objects", dir.Write("noobjects.c4d", R"({"materials":[]})"), R"(not a scene file (no "objects" list))"},
+		{"objects not a list", dir.Write("objectsmap.c4d", R"({"objects":{}})"), R"(not a scene file (no "objects" list))"},
+		{"materials not a list", dir.Write("materialsmap.c4d", R"({"objects":[],"materials":5})"), R"("materials" is not a list)"},
+		{"a node not an object", dir.Write("nodetext.c4d", R"({"objects":[{"type":5140,"name":"a","children":["b"]}]})"),
+			"a node is not a JSON object (in /objects/0/children/0)"},
+		{"a node without type", dir.Write("notype.c4d", R"({"objects":[{"name":"a"}]})"), R"(a node has no "type" (in /objects/0))"},
+		{"a node without name", dir.Write("noname.c4d", R"({"objects":[{"type":5140}]})"), R"(a node has no "name" (in /objects/0))"},
+		{"a type as text", dir.Write("typetext.c4d", R"({"objects":[{"type":"5140","name":"a"}]})"),
+			R"(a node's "type" is not a whole number (in /objects/0))"},
+		{"a type out of range", dir.Write("typerange.c4d", R"({"objects":[{"type":99999999999,"name":"a"}]})"),
+			R"(a node's "type" is out of range: 99999999999 (in /objects/0))"},
+		{"a name as a number", dir.Write("namenumber.c4d", R"({"objects":[{"type":5140,"name":1}]})"),
+			R"(a node's "name" is not text (in /objects/0))"},
+		{"an unknown type", dir.Write("unknown.c4d", R"({"objects":[{"type":99999,"name":"a"}]})"),
+			"node type 99999 is not registered (in /objects/0)"},
+		{"a shader type not registered", dir.Write("shadertype.c4d",
+			R"({"objects":[],"materials":[{"type":5703,"name":"m"},{"type":5703,"name":"flip","shaders":[{"type":1025517,"name":""}]}]})"),
+			"node type 1025517 is not registered (in /materials/1/shaders/0)"},
+		{"a tag among the objects", dir.Write("tagobject.c4d", R"({"objects":[{"type":5616,"name":"a"}]})"),
+			"node type 5616 is a tag, not an object (in /objects/0)"},
+		{"an unknown tag deep down", dir.Write("deeptag.c4d",
+			R"({"objects":[{"type":5140,"name":"a","children":[{"type":5140,"name":"b","tags":[{"type":1,"name":""}]}]}]})"),
+			"node type 1 is not registered (in /objects/0/children/0/tags/0)"},
+		{"children not a list", dir.Write("children.c4d", node(R"(,"children":5)")), R"("children" is not a list (in /objects/0))"},
+		{"a short vector", dir.Write("vector.c4d", node(R"(,"pos":[1,2])")), R"("pos" is not a list of three numbers (in /objects/0))"},
+		{"a vector of text", dir.Write("vectortext.c4d", node(R"(,"scale":[1,"x",2])")),
+			R"("scale" is not a list of three numbers (in /objects/0))"},
+		{"a huge number", dir.Write("huge.c4d", node(R"(,"pos":[1e999,0,0])")), "number 1e999 is out of range"},
+		{"a number out of range", dir.Write("outofrange.c4d", R"({"objects":[],"materials":[],"renderData":{"type":5161,)"
+			R"("name":"","params":{"id":0,"entries":[{"id":1,"type":"Float","value":-1e400}]}}})"), "number -1e400 is out of range"},
+		{"enabled as a number", dir.Write("enabled.c4d", node(R"(,"enabled":1)")), R"("enabled" is not true or false (in /objects/0))"},
+		{"a mode as text", dir.Write("mode.c4d", node(R"(,"editorMode":"on")")), R"("editorMode" is not a whole number (in /objects/0))"},
+		{"bits out of range", dir.Write("bits.c4d", node(R"(,"bits":4294967296)")), R"("bits" is out of range: 4294967296 (in /objects/0))"},
+		{"a bad channel", dir.Write("channel.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"x":true}}]})"),
+			R"(channel "x" is not a channel number (in /materials/0))"},
+		{"a channel of a number", dir.Write("channelnumber.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"1":1}}]})"),
+			"channel 1 is not true or false (in /materials/0)"},
+		{"a bad parameter type", dir.Write("paramtype.c4d",
+			node(R"(,"params":{"id":0,"entries":[{"id":1,"type":"Pointer","value":0}]})")),
+			R"("params" is not of a container's shape: bad type (in /objects/0))"},
+		{"a link without name", dir.Write("link.c4d", link(R"({"type":5703})")), R"(a link has no "name" (in /objects/0/tags/0))"},
+		{"a link of text", dir.Write("linktext.c4d", link(R"("m")")), "a link is neither a JSON object nor null (in /objects/0/tags/0)"},
+		{"an at that names no node", dir.Write("atnone.c4d", link(R"({"type":5703,"name":"m","at":"/materials/1"})")),
+			R"(a link's "at" names no node: "/materials/1" (in /objects/0/tags/0))"},
+		{"an at that names a list", dir.Write("atlist.c4d", link(R"({"type":5703,"name":"m","at":"/materials"})")),
+			R"(a link's "at" names no node: "/materials" (in /objects/0/tags/0))"},
+		{"an at that names a container", dir.Write("atparams.c4d", link(R"({"type":5616,"name":"","at":"/objects/0/tags/0/params"})")),
+			R"(a link's "at" names no node: "/objects/0/tags/0/params" (in /objects/0/tags/0))"},
+		{"an at that is no pointer", dir.Write("atpointer.c4d", link(R"({"type":5703,"name":"m","at":"materials/0"})")),
+			R"(a link's "at" names no node: "materials/0" (in /objects/0/tags/0))"},
+		{"an at with a leading zero", dir.Write("atzero.c4d", link(R"({"type":5703,"name":"m","at":"/materials/00"})")),
+			R"(a link's "at" names no node: "/materials/00" (in /objects/0/tags/0))"},
+		{"an at as a number", dir.Write("atnumber.c4d", link(R"({"type":5703,"name":"m","at":0})")),
+			R"(a link's "at" is not text (in /objects/0/tags/0))"},
+		{"an at of another type", dir.Write("attype.c4d", link(R"({"type":5140,"name":"m","at":"/materials/0"})")),
+			R"(a link's "at" names a node of type 5703, not 5140: "/materials/0" (in /objects/0/tags/0))"},
+		{"render data of another type", dir.Write("rd.c4d", R"({"objects":[],"renderData":{"type":5140,"name":""}})"),
+			"node type 5140 is an object, not render data (in /renderData)"},
+		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']')),
+			"nested deeper than the stand-in reads"},
+		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}"),
+			"larger than the stand-in reads"},
+	};
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string& folder)
+{
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+	struct stat st{};
+	return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// SaveScene in a child process whose files may not grow beyond limit bytes, as a full disk stops
+// a writer; what it said ("saved" or the reason).
+std::string SaveWithFileSizeLimit(BaseDocument* doc, const std::string& path, rlim_t limit)
+{
+	int pipeEnds[2];
+	if (::pipe(pipeEnds) != 0)
+		return "no pipe";
+	const pid_t child = ::fork();
+	if (child == 0)
+	{
+		::close(pipeEnds[0]);
+		std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+		rlimit size{};
+		::getrlimit(RLIMIT_FSIZE, &size);
+		size.rlim_cur = limit;
+		std::string error;
+		if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+			error = "no limit";
+		else if (hosttest::SaveScene(doc, path, &error))
+			error = "saved";
+		const ssize_t written = ::write(pipeEnds[1], error.data(), error.size());
+		::_exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+	}
+	::close(pipeEnds[1]);
+	std::string said;
+	char buffer[512];
+	for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+		said.append(buffer, static_cast<std::size_t>(n));
+	::close(pipeEnds[0]);
+	int status = 0;
+	if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		return "the child failed";
+	return said;
 }
 }  // namespace
 
@@ -173,6 +326,80 @@ TEST_F(HostSceneFileTest, LinksResolveByTypeAndNameWithinTheFile)
 	KillDocument(doc);
 }
 
+TEST_F(HostSceneFileTest, LinksWithAtReachTheNodeInTheirPlace)
+{
+	TempDir dir;
+	// Two materials named "m", each with a shader named ""; links to the second ones, to an object
+	// down the tree and to a video post. "at" wins over the name, which only readers see.
+	const std::string path = dir.Write("at.c4d",
+		R"({"objects":[{"type":5140,"name":"top","children":[{"type":5168,"name":"card","tags":[)"
+		R"({"type":5616,"name":"","params":{"id":0,"entries":[)"
+		R"({"id":1010,"type":"Link","value":{"type":5703,"name":"m","at":"/materials/1"}},)"
+		R"({"id":1,"type":"Link","value":{"type":5168,"name":"other name","at":"/objects/0/children/0"}},)"
+		R"({"id":2,"type":"Link","value":{"type":1021096,"name":"","at":"/renderData/videoPosts/1"}},)"
+		R"({"id":3,"type":"Link","value":{"type":5161,"name":"","at":"/renderData"}}]}}]}]}],)"
+		R"("materials":[{"type":5703,"name":"m","shaders":[{"type":5833,"name":""}]},)"
+		R"({"type":5703,"name":"m","params":{"id":0,"entries":[)"
+		R"({"id":8000,"type":"Link","value":{"type":5833,"name":"","at":"/materials/1/shaders/0"}},)"
+		R"({"id":1,"type":"Link","value":{"type":5140,"name":"top","at":"/objects/0"}}]},)"
+		R"("shaders":[{"type":5833,"name":""}]}],)"
+		R"("renderData":{"type":5161,"name":"","videoPosts":[{"type":1021096,"name":""},{"type":1021096,"name":""}]}})");
+	BaseDocument* doc = Load(path);
+	ASSERT_NE(doc, nullptr);
+	BaseMaterial* second = doc->GetFirstMaterial()->GetNext();
+	BaseObject* card = doc->GetFirstObject()->GetDown();
+	const BaseContainer* tag = card->GetFirstTag()->GetDataInstance();
+	EXPECT_EQ(tag->GetLink(1010, doc), second);
+	EXPECT_EQ(tag->GetLink(1, doc), card);
+	EXPECT_EQ(tag->GetLink(2, doc), doc->GetActiveRenderData()->GetFirstVideoPost()->GetNext());
+	EXPECT_EQ(tag->GetLink(3, doc), doc->GetActiveRenderData());
+	EXPECT_EQ(second->GetDataInstance()->GetLink(8000, doc), second->GetFirstShader());
+	// Saved, they keep their places; the dump shows them.
+	const std::string dump = hosttest::SceneJson(doc);
+	EXPECT_THAT(dump, testing::HasSubstr(R"({"id":1,"type":"Link","value":{"type":5168,"name":"card","at":"/objects/0/children/0"}})"));
+	ASSERT_TRUE(hosttest::SaveScene(doc, dir.Path("again.c4d")));
+	KillDocument(doc);
+	BaseDocument* again = Load(dir.Path("again.c4d"));
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(hosttest::SceneJson(again), dump);
+	KillDocument(again);
+
+	// A link into a list that the filter leaves out is empty, as one to a node of no document.
+	BaseDocument* objects = Load(path, SCENEFILTER::OBJECTS);
+	ASSERT_NE(objects, nullptr);
+	EXPECT_EQ(objects->GetFirstObject()->GetDown()->GetFirstTag()->GetDataInstance()->GetLink(1010, objects), nullptr);
+	KillDocument(objects);
+	BaseDocument* materials = Load(path, SCENEFILTER::MATERIALS);
+	ASSERT_NE(materials, nullptr);
+	EXPECT_EQ(materials->GetFirstMaterial()->GetNext()->GetDataInstance()->GetLink(1, materials), nullptr);
+	KillDocument(materials);
+}
+
+TEST_F(HostSceneFileTest, ALinkOutsideTheDocumentHasNoAt)
+{
+	TempDir dir;
+	BaseMaterial* inserted = BaseMaterial::Alloc(Mmaterial);
+	inserted->SetName("in"_s);
+	GetActiveDocument()->InsertMaterial(inserted);
+	BaseMaterial* loose = BaseMaterial::Alloc(Mmaterial);
+	loose->SetName("loose"_s);
+	BaseDocument* other = BaseDocument::Alloc();
+	BaseMaterial* elsewhere = BaseMaterial::Alloc(Mmaterial);
+	elsewhere->SetName("elsewhere"_s);
+	other->InsertMaterial(elsewhere);
+	BaseContainer* data = inserted->GetDataInstance();
+	data->SetLink(1, inserted);
+	data->SetLink(2, loose);
+	data->SetLink(3, elsewhere);
+	const nlohmann::ordered_json entries =
+		nlohmann::ordered_json::parse(hosttest::SceneJson(GetActiveDocument()))["materials"][0]["params"]["entries"];
+	EXPECT_EQ(entries[0]["value"], nlohmann::ordered_json::parse(R"({"type":5703,"name":"in","at":"/materials/0"})"));
+	EXPECT_EQ(entries[1]["value"], nlohmann::ordered_json::parse(R"({"type":5703,"name":"loose"})"));
+	EXPECT_EQ(entries[2]["value"], nlohmann::ordered_json::parse(R"({"type":5703,"name":"elsewhere"})"));
+	BaseMaterial::Free(loose);
+	KillDocument(other);
+}
+
 TEST_F(HostSceneFileTest, AMinimalFileFillsInTheDefaults)
 {
 	TempDir dir;
@@ -183,6 +410,10 @@ TEST_F(HostSceneFileTest, AMinimalFileFillsInTheDefaults)
 		R"("pos":[0.0,0.0,0.0],"rot":[0.0,0.0,0.0],"scale":[1.0,1.0,1.0],"editorMode":2,"renderMode":2,)"
 		R"("enabled":true,"bits":0}],"materials":[],"renderData":{"type":5161,"name":"","params":)"
 		R"({"id":0,"entries":[]},"bits":0,"videoPosts":[]},"undo":[],"events":0})");
+	// Saved, it leaves out what a new node has anyway, as the file did.
+	ASSERT_TRUE(hosttest::SaveScene(doc, dir.Path("saved.json")));
+	EXPECT_EQ(testutil::ReadFile(dir.Path("saved.json")),
+		R"({"objects":[{"type":5140,"name":"a"}],"materials":[],"renderData":{"type":5161,"name":""}})" "\n");
 	KillDocument(doc);
 }
 
@@ -196,52 +427,14 @@ TEST_F(HostSceneFileTest, FilesThatAreNoSceneYieldNoDocument)
 	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 	dir.MakeDir("folder.c4d");
 
-	struct Row
-	{
-		const char* what;
-		std::string path;
-	};
-	const std::vector<Row> rows = {
-		{"a missing file", dir.Path("absent.c4d")},
-		{"an empty path", ""},
-		{"a folder", dir.Path("folder.c4d")},
-		{"a pipe", fifo},
-		{"a device", "/dev/zero"},
-		{"an empty file", dir.Write("empty.c4d", "")},
-		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14))},
-		{"garbage", dir.Write("garbage.c4d", "sky = blue\n")},
-		{"a cut-off file", dir.Write("cut.c4d", good.substr(0, good.size() / 2))},
-		{"a JSON array", dir.Write("array.c4d", "[]")},
-		{"no objects", dir.Write("noobjects.c4d", R"({"materials":[]})")},
-		{"objects not a list", dir.Write("objectsmap.c4d", R"({"objects":{}})")},
-		{"a node without type", dir.Write("notype.c4d", R"({"objects":[{"name":"a"}]})")},
-		{"a node without name", dir.Write("noname.c4d", R"({"objects":[{"type":5140}]})")},
-		{"a type as text", dir.Write("typetext.c4d", R"({"objects":[{"type":"5140","name":"a"}]})")},
-		{"a type out of range", dir.Write("typerange.c4d", R"({"objects":[{"type":99999999999,"name":"a"}]})")},
-		{"an unknown type", dir.Write("unknown.c4d", R"({"objects":[{"type":99999,"name":"a"}]})")},
-		{"a tag among the objects", dir.Write("tagobject.c4d", R"({"objects":[{"type":5616,"name":"a"}]})")},
-		{"an unknown tag deep down", dir.Write("deeptag.c4d",
-			R"({"objects":[{"type":5140,"name":"a","children":[{"type":5140,"name":"b","tags":[{"type":1,"name":""}]}]}]})")},
-		{"children not a list", dir.Write("children.c4d", R"({"objects":[{"type":5140,"name":"a","children":5}]})")},
-		{"a short vector", dir.Write("vector.c4d", R"({"objects":[{"type":5140,"name":"a","pos":[1,2]}]})")},
-		{"a huge number", dir.Write("huge.c4d", R"({"objects":[{"type":5140,"name":"a","pos":[1e999,0,0]}]})")},
-		{"enabled as a number", dir.Write("enabled.c4d", R"({"objects":[{"type":5140,"name":"a","enabled":1}]})")},
-		{"a bad channel", dir.Write("channel.c4d", R"({"objects":[],"materials":[{"type":5703,"name":"m","channels":{"x":true}}]})")},
-		{"a bad parameter type", dir.Write("paramtype.c4d",
-			R"({"objects":[{"type":5140,"name":"a","params":{"id":0,"entries":[{"id":1,"type":"Pointer","value":0}]}}]})")},
-		{"a link without name", dir.Write("link.c4d",
-			R"({"objects":[{"type":5140,"name":"a","params":{"id":0,"entries":[{"id":1,"type":"Link","value":{"type":5140}}]}}]})")},
-		{"render data of another type", dir.Write("rd.c4d", R"({"objects":[],"renderData":{"type":5140,"name":""}})")},
-		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']'))},
-		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}")},
-	};
+	const std::vector<RefusedFile> rows = RefusedFiles(dir, good, fifo);
 	const long long nodes = hosttest::LiveNodeCount();
-	for (const Row& row : rows)
+	for (const RefusedFile& row : rows)
 	{
 		std::string error;
 		BaseDocument* doc = Load(row.path, SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, &error);
 		EXPECT_EQ(doc, nullptr) << row.what;
-		EXPECT_FALSE(error.empty()) << row.what;
+		EXPECT_EQ(error, row.reason) << row.what;
 		KillDocument(doc);
 		EXPECT_EQ(hosttest::LiveNodeCount(), nodes) << row.what;
 	}
@@ -260,10 +453,150 @@ TEST_F(HostSceneFileTest, FilesThatAreNoSceneYieldNoDocument)
 TEST_F(HostSceneFileTest, SavingWhereNoFileCanBeWrittenFails)
 {
 	TempDir dir;
+	const std::string fifo = dir.Path("fifo.c4d");
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	const std::string folder = dir.MakeDir("folder.c4d");
+	ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero.c4d").c_str()), 0);
+	ASSERT_EQ(::symlink("absent.c4d", dir.Path("dangling.c4d").c_str()), 0);
+	const std::vector<std::string> before = Entries(dir.Path());
+	struct Row
+	{
+		const char* what;
+		std::string path;
+		std::string reason;
+		mode_t kind;  // what the target still is afterwards
+	};
+	// Nothing is opened where it is no regular file: a FIFO would wait for a reader for ever.
+	const std::vector<Row> rows = {
+		{"a missing folder", dir.Path("missing/folder/scene.c4d"), "No such file or directory", 0},
+		{"a folder", folder, "a folder, not a file", S_IFDIR},
+		{"a FIFO", fifo, "not a regular file", S_IFIFO},
+		{"a device", "/dev/null", "not a regular file", S_IFCHR},
+		{"a link to a device", dir.Path("zero.c4d"), "not a regular file", S_IFLNK},
+		{"a link to nothing", dir.Path("dangling.c4d"), "a link that leads to no file", S_IFLNK},
+	};
+	for (const Row& row : rows)
+	{
+		std::string error;
+		EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), row.path, &error)) << row.what;
+		EXPECT_EQ(error, "cannot write " + row.path + ": " + row.reason) << row.what;
+		EXPECT_EQ(ModeOf(row.path) & S_IFMT, row.kind) << row.what;
+	}
+	EXPECT_EQ(Entries(dir.Path()), before) << "no file is left behind";
 	std::string error;
-	EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), dir.Path("missing/folder/scene.c4d"), &error));
-	EXPECT_THAT(error, testing::HasSubstr("cannot write"));
 	EXPECT_FALSE(hosttest::SaveScene(nullptr, dir.Path("scene.c4d"), &error));
+	EXPECT_EQ(error, "there is no document");
+}
+
+TEST_F(HostSceneFileTest, ASaveThatFailsLeavesTheOldFileAsItWas)
+{
+	TempDir dir;
+	FillRichScene(GetActiveDocument());
+	const std::string old = "the scene saved before, which a failed save must not cut off\n";
+	const std::string path = dir.Write("scene.c4d", old);
+	EXPECT_EQ(SaveWithFileSizeLimit(GetActiveDocument(), path, 100), "cannot write " + path + ": File too large");
+	EXPECT_EQ(testutil::ReadFile(path), old);
+	EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"scene.c4d"}) << "the temporary file is removed";
+
+	// With room enough, the same save replaces it.
+	EXPECT_EQ(SaveWithFileSizeLimit(GetActiveDocument(), path, 1 << 20), "saved");
+	BaseDocument* loaded = Load(path);
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(loaded->GetFirstObject()->GetName(), "sIBL_Set"_s);
+	KillDocument(loaded);
+	EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"scene.c4d"});
+}
+
+TEST_F(HostSceneFileTest, ASaveKeepsTheReplacedFilesPermissionsAndFollowsLinks)
+{
+	TempDir dir;
+	// A new file: 0666 less the umask.
+	const mode_t umask = ::umask(027);
+	const bool savedNew = hosttest::SaveScene(GetActiveDocument(), dir.Path("new.c4d"));
+	::umask(umask);
+	ASSERT_TRUE(savedNew);
+	EXPECT_EQ(ModeOf(dir.Path("new.c4d")) & 07777, 0640u);
+
+	// A file replaced keeps its permission bits.
+	const std::string old = dir.Write("old.c4d", "old");
+	ASSERT_EQ(::chmod(old.c_str(), 0604), 0);
+	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), old));
+	EXPECT_EQ(ModeOf(old) & 07777, 0604u);
+	EXPECT_EQ(testutil::ReadFile(old), testutil::ReadFile(dir.Path("new.c4d")));
+
+	// Through a link the file it leads to is replaced; the link stays.
+	ASSERT_EQ(::symlink("old.c4d", dir.Path("link.c4d").c_str()), 0);
+	FillRichScene(GetActiveDocument());
+	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), dir.Path("link.c4d")));
+	EXPECT_TRUE(S_ISLNK(ModeOf(dir.Path("link.c4d"))));
+	EXPECT_THAT(testutil::ReadFile(old), testing::HasSubstr("sIBL_Set"));
+	EXPECT_EQ(ModeOf(old) & 07777, 0604u);
+	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"link.c4d", "new.c4d", "old.c4d"}));
+}
+
+TEST_F(HostSceneFileTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+	if (::geteuid() == 0)
+		GTEST_SKIP() << "the superuser may write any file";
+	TempDir dir;
+	const std::string path = dir.Write("scene.c4d", "read only\n");
+	ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+	std::string error;
+	EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), path, &error));
+	EXPECT_EQ(error, "cannot write " + path + ": Permission denied");
+	EXPECT_EQ(testutil::ReadFile(path), "read only\n");
+	EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"scene.c4d"});
+}
+
+TEST_F(HostSceneFileTest, ASaveLargerThanTheReaderReadsIsRefusedBeforeWriting)
+{
+	// Each object of a chain 20,000 deep links the deepest, by name: each link's "at" runs down the
+	// whole chain, so the file would hold 20,000 pointers of some 220 kB.
+	constexpr int kDepth = 20000;
+	std::string text = R"({"objects":[)";
+	for (int i = 0; i < kDepth; ++i)
+		text += R"({"type":5140,"name":"n)" + std::to_string(i) +
+				R"(","params":{"id":0,"entries":[{"id":1,"type":"Link","value":{"type":5140,"name":"deepest"}}]},"children":[)";
+	text += R"({"type":5140,"name":"deepest"})";
+	for (int i = 0; i < kDepth; ++i)
+		text += "]}";
+	text += "]}";
+	TempDir dir;
+	BaseDocument* doc = Load(dir.Write("links.c4d", text));
+	ASSERT_NE(doc, nullptr);
+	const std::string path = dir.Write("scene.c4d", "the scene saved before\n");
+	std::string error;
+	EXPECT_FALSE(hosttest::SaveScene(doc, path, &error));
+	EXPECT_EQ(error, "cannot write " + path + ": the scene file would be larger than the stand-in reads (32 MiB)");
+	EXPECT_EQ(testutil::ReadFile(path), "the scene saved before\n");
+	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"links.c4d", "scene.c4d"}));
+	KillDocument(doc);
+}
+
+TEST_F(HostSceneFileTest, A170000NullSceneAndA100000DeepChainSaveAsTheyLoad)
+{
+	std::string nulls = R"({"objects":[)";
+	for (int i = 0; i < 170000; ++i)
+		nulls += std::string(i > 0 ? "," : "") + R"({"type":5140,"name":"n)" + std::to_string(i) + R"("})";
+	nulls += "]}";
+	const std::pair<const char*, std::string> scenes[] = {{"170,000 nulls", nulls}, {"a chain 100,000 deep", DeepFile(100000)}};
+	TempDir dir;
+	for (const auto& [what, text] : scenes)
+	{
+		SCOPED_TRACE(what);
+		BaseDocument* doc = Load(dir.Write("loaded.c4d", text));
+		ASSERT_NE(doc, nullptr);
+		const std::string dump = hosttest::SceneJson(doc);
+		std::string error;
+		ASSERT_TRUE(hosttest::SaveScene(doc, dir.Path("saved.c4d"), &error)) << error;
+		KillDocument(doc);
+		// About the size of the file it came from: the file names the render data it did not.
+		EXPECT_LE(testutil::ReadFile(dir.Path("saved.c4d")).size(), text.size() + 100);
+		BaseDocument* again = Load(dir.Path("saved.c4d"), SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, &error);
+		ASSERT_NE(again, nullptr) << error;
+		EXPECT_TRUE(hosttest::SceneJson(again) == dump) << "the dump after the save differs";
+		KillDocument(again);
+	}
 }
 
 TEST_F(HostSceneFileTest, AHundredThousandObjectsWideOrDeepLoadDumpAndFree)

@@ -352,15 +352,21 @@ TEST_F(HostShaderTest, ASceneFileNodeIsInitedBeforeItsSettingsAreRead)
 	BaseShader* shader = BaseShader::Alloc(kProbeId);
 	MaterialWith(shader)->SetName("mat"_s);
 	shader->GetDataInstance()->SetInt32(kProbeDefault, 4);
+	// A node whose settings were all taken away keeps none: the file holds its empty container,
+	// which replaces what Init writes.
+	BaseShader* emptied = BaseShader::Alloc(kProbeId);
+	MaterialWith(emptied)->SetName("emptied"_s);
+	emptied->SetData(BaseContainer(), false);
 	const std::string file = folder.dir.Path("scene.json");
 	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), file));
 	std::string error;
 	ASSERT_TRUE(hosttest::LoadActiveScene(file, &error)) << error;
-	BaseShader* loaded = GetActiveDocument()->GetFirstMaterial()->GetFirstShader();
+	BaseShader* loaded = GetActiveDocument()->SearchMaterial("mat"_s)->GetFirstShader();
 	ASSERT_NE(loaded, nullptr);
 	ASSERT_NE(Probe(loaded), nullptr);
 	EXPECT_EQ(Probe(loaded)->inits, 1);
 	EXPECT_EQ(loaded->GetDataInstance()->GetInt32(kProbeDefault), 4);
+	EXPECT_EQ(GetActiveDocument()->GetFirstMaterial()->GetFirstShader()->GetDataInstance()->GetEntryCount(), 0);
 
 	ProbeShader::allocFails = true;
 	EXPECT_FALSE(hosttest::LoadActiveScene(file, &error)) << "a node that cannot be made refuses the file";

@@ -307,11 +307,13 @@ TEST_F(LightsmithTest, TheIlluminationMaterialTakesTheImageAndMaskThatExist)
 		}
 		EXPECT_EQ(Param(mat, 2100), ojson::parse(R"({"type":"Vector","value":[1.0,1.0,0.0]})"));
 		EXPECT_EQ(Param(mat, 1112), ojson::parse(R"({"type":"Float","value":2.0})"));
-		for (Int32 id : {8002, 8007})
+		// The image's shader is the last, the mask's the first.
+		const std::string image = "/materials/3/shaders/" + std::to_string(c.shaders.size() - 1);
+		for (const auto& [id, at] : {std::pair<Int32, std::string>{8002, image}, {8007, "/materials/3/shaders/0"}})
 		{
 			if (!Param(mat, id).is_null())
 			{
-				EXPECT_EQ(Param(mat, id), ojson::parse(R"({"type":"Link","value":{"type":5833,"name":""}})")) << id;
+				EXPECT_EQ(Param(mat, id), (ojson{{"type", "Link"}, {"value", {{"type", 5833}, {"name", ""}, {"at", at}}}})) << id;
 			}
 		}
 	}

@@ -1,6 +1,7 @@
 // velkin-host run with scenes, end to end: a user's scene file loaded, dumped, saved and loaded
-// again, and undo with nothing to undo; a file that is no scene stops the script with the reason;
-// a scene with Redshift's nodes and a node material's graph needs Redshift installed.
+// again, and undo with nothing to undo; a file that is no scene, or a save that cannot be made,
+// stops the script with the reason; a scene with Redshift's nodes and a node material's graph needs
+// Redshift installed.
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -49,7 +50,7 @@ TEST(SessionScene, AUserLoadsDumpsSavesAndReloadsAScene)
 	EXPECT_EQ(loaded, file);
 	EXPECT_EQ(loaded["objects"][0]["children"][0]["children"][1]["children"][0]["name"], "Fill light");
 	EXPECT_EQ(loaded["objects"][1]["tags"][0]["params"]["entries"][0]["value"],
-		json::parse(R"({"type":5703,"name":"Floor material"})"));
+		json::parse(R"({"type":5703,"name":"Floor material","at":"/materials/0"})"));
 }
 
 TEST(SessionScene, AFileThatIsNoSceneStopsTheScript)
@@ -63,6 +64,18 @@ TEST(SessionScene, AFileThatIsNoSceneStopsTheScript)
 	EXPECT_EQ(run.out, "");
 }
 
+TEST(SessionScene, ASaveThatCannotBeMadeStopsTheScriptWithItsReason)
+{
+	testutil::TempDir dir;
+	const std::string folder = dir.MakeDir("scene.c4d");
+	const std::string saved = dir.Write("saved.c4d", "a scene saved before\n");
+	const HostRun run = RunScript(dir, "load-scene " + kLightsInGroups + "\nsave-scene " + folder + "\nsave-scene " + saved + "\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":2: save-scene: cannot write " + folder +
+		": a folder, not a file\n");
+	EXPECT_EQ(testutil::ReadFile(saved), "a scene saved before\n") << "the script stopped before the next save";
+}
+
 TEST(SessionScene, ARedshiftSceneNeedsRedshift)
 {
 	testutil::TempDir dir;
@@ -73,19 +86,25 @@ TEST(SessionScene, ARedshiftSceneNeedsRedshift)
 		"load-scene " + scene + "\n"
 		"dump scene\n"
 		"save-scene " + saved + "\n"
+		"load-scene " + saved + "\n"
+		"dump scene\n"
 		"redshift off\n"
 		"load-scene " + saved + "\n");
 	EXPECT_EQ(run.status, 1);
-	EXPECT_EQ(run.err.rfind("velkin-host: " + dir.Path("session.txt") + ":6: load-scene: cannot load " + saved, 0), 0u)
-		<< run.err;
+	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":8: load-scene: cannot load " + saved +
+		": node type 1036751 is not registered (in /objects/0)\n");
 	const std::vector<std::string> lines = run.Lines();
-	ASSERT_EQ(lines.size(), 1u) << run.out;
+	ASSERT_EQ(lines.size(), 2u) << run.out;
 	// The dome with its texture path and the node material with its graph, as the file has them.
 	json file = json::parse(testutil::ReadFile(scene));
 	file["undo"] = json::array();
 	file["events"] = 0;
 	EXPECT_EQ(json::parse(lines[0]), file);
-	EXPECT_EQ(json::parse(testutil::ReadFile(saved)), json::parse(testutil::ReadFile(scene)));
+	EXPECT_EQ(lines[1], lines[0]) << "saved and loaded again, the scene is the same";
+	// The saved file leaves out what a loaded node has anyway, and keeps the graph.
+	const json written = json::parse(testutil::ReadFile(saved));
+	EXPECT_EQ(written["renderData"], json::parse(R"({"type":5161,"name":""})"));
+	EXPECT_EQ(written["materials"][0]["graphs"], file["materials"][0]["graphs"]);
 	const json& graph = file["materials"][0]["graphs"]["com.redshift3d.redshift4c4d.class.nodespace"];
 	EXPECT_EQ(graph["nodes"][1]["inputs"][0]["value"], json::parse(R"({"type":"Vector64","value":[1.0,0.5,0.0]})"));
 }

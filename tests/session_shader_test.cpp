@@ -50,10 +50,10 @@ TEST(SessionShader, AUserTriesTheBitmapTransformShader)
 	EXPECT_TRUE(scene.at("materials").at(0).at("shaders").at(0).at("shaders").empty()) << "none: no child";
 	const json& first = scene.at("materials").at(4);
 	EXPECT_EQ(first.at("name"), "Bitmap Transform");
-	EXPECT_EQ(first.at("params").at("entries").at(0), json::parse(R"({"id":8000,"type":"Link","value":{"type":1025517,"name":""}})"));
+	EXPECT_EQ(first.at("params").at("entries").at(0), json::parse(R"({"id":8000,"type":"Link","value":{"type":1025517,"name":"","at":"/materials/4/shaders/0"}})"));
 	const json& shader = first.at("shaders").at(0);
 	EXPECT_EQ(shader.at("type"), 1025517);
-	EXPECT_EQ(shader.at("params").at("entries"), json::parse(R"([{"id":1000,"type":"Link","value":{"type":1099101,"name":""}},)"
+	EXPECT_EQ(shader.at("params").at("entries"), json::parse(R"([{"id":1000,"type":"Link","value":{"type":1099101,"name":"","at":"/materials/4/shaders/0/shaders/0"}},)"
 												   R"({"id":1010,"type":"Int32","value":1},{"id":1020,"type":"Int32","value":0}])"));
 	EXPECT_EQ(shader.at("shaders").at(0).at("type"), 1099101) << "the harness's UVW shader is the child";
 }

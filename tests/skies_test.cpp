@@ -28,7 +28,9 @@ const char* const kThreeImages = "three_images_sun_two_lights";
 TEST_F(SkiesTest, EachSkyCarriesItsCompositingTagThenItsTextureTagLinkedToItsMaterial)
 {
 	Build(kThreeImages);
-	for (const char* name : {"sIBL_BGSky", "sIBL_ENSky", "sIBL_RESky"})
+	const std::pair<const char*, const char*> skies[] = {
+		{"sIBL_BGSky", "/materials/2"}, {"sIBL_ENSky", "/materials/1"}, {"sIBL_RESky", "/materials/0"}};
+	for (const auto& [name, material] : skies)
 	{
 		SCOPED_TRACE(name);
 		const ojson sky = Sky(name);
@@ -37,7 +39,7 @@ TEST_F(SkiesTest, EachSkyCarriesItsCompositingTagThenItsTextureTagLinkedToItsMat
 		EXPECT_EQ(TagTypes(sky), (std::vector<Int32>{Tcompositing, Ttexture}));
 		const ojson texture = sky["tags"][1];
 		EXPECT_EQ(ParamIds(texture), (std::vector<Int32>{TEXTURETAG_MATERIAL, TEXTURETAG_PROJECTION, 1014}));
-		EXPECT_EQ(Param(texture, TEXTURETAG_MATERIAL)["value"], (ojson{{"type", Mmaterial}, {"name", name}}));
+		EXPECT_EQ(Param(texture, TEXTURETAG_MATERIAL)["value"], (ojson{{"type", Mmaterial}, {"name", name}, {"at", material}}));
 		EXPECT_EQ(Param(texture, TEXTURETAG_PROJECTION), (ojson{{"type", "Int32"}, {"value", 0}}));
 		EXPECT_EQ(Param(texture, 1014), (ojson{{"type", "Float"}, {"value", -1.0}}));
 	}
@@ -89,7 +91,7 @@ TEST_F(SkiesTest, EachRoleHasItsChannelsShaderLinkAndGamma)
 		ASSERT_EQ(material["shaders"].size(), 1u);
 		const ojson shader = material["shaders"][0];
 		EXPECT_EQ(shader["type"], Xbitmap);
-		EXPECT_EQ(Param(material, c.link)["value"], (ojson{{"type", Xbitmap}, {"name", ""}}));
+		EXPECT_EQ(Param(material, c.link)["value"], (ojson{{"type", Xbitmap}, {"name", ""}, {"at", "/materials/0/shaders/0"}}));
 		EXPECT_EQ(Param(shader, BITMAPSHADER_FILENAME)["value"], SceneSetsDir() + "/" + kThreeImages + "/env.hdr");
 		EXPECT_EQ(Param(shader, 2011).is_null() ? ojson() : Param(shader, 2011)["value"], c.gamma);
 	}

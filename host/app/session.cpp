@@ -21,7 +21,8 @@
 //                         scene: the active document (objects, materials, render data, undo
 //                         groups, refresh requests), as in hosttest::SceneJson
 //   load-scene FILE       the file's scene becomes the active document (the one before is gone)
-//   save-scene FILE       the active document into a scene file (the dump's shape)
+//   save-scene FILE       the active document into a scene file (the dump's shape, keys at their
+//                         defaults left out), by a temporary file renamed over FILE when complete
 //   undo                  the user's undo in the active document; nothing to undo is an error
 //   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE (one word)
 //                         gets TEXT, a JSON string for line ends and quotes

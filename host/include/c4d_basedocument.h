@@ -102,12 +102,13 @@ BaseDocument* GetActiveDocument();
 // Reads a scene file into a new document that the caller owns (free it with KillDocument).
 // The stand-in's scene files are JSON in the shape of its scene dump, whatever their suffix;
 // loadflags choose what is taken: objects (with their tags and children) with OBJECTS, materials
-// with MATERIALS; the render data comes along always. Links are resolved by type and name
-// within the new document (the first node of that type and name in the file), else empty.
+// with MATERIALS; the render data comes along always. A link is resolved within the new
+// document: to the node at its "at" (a JSON Pointer into the file), else to the first node of its
+// type and name in the file; a link into what loadflags leave out is empty.
 // nullptr for anything else (no file, a folder, a pipe or a device, a file larger than the
 // stand-in reads, a binary scene file of the real host, text that is not JSON or not of that
-// shape, a node of a type the host does not know), with the reason in *errorString when given.
-// thread is ignored.
+// shape, a node of a type not registered, an "at" that names no node of the link's type), with
+// the reason, and where in the file it lies, in *errorString when given. thread is ignored.
 BaseDocument* LoadDocument(const Filename& name, SCENEFILTER loadflags, BaseThread* thread,
 	maxon::String* errorString = nullptr);
 // Frees a document with all it holds and clears doc. The active document cannot be killed:

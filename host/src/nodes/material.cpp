@@ -55,11 +55,12 @@ public:
 			DescribeGraph(*graph.GetStandInGraph(), out, indent);
 	}
 
-	bool Load(const nlohmann::json& node) override
+	bool Load(const nlohmann::json& node, std::string* reason) override
 	{
 		const auto it = node.find("graphs");
 		if (it == node.end())
 			return true;
+		*reason = "a node graph is not of the graph's shape";  // of each refusal below
 		if (!it->is_object())
 			return false;
 		for (const auto& [space, value] : it->items())

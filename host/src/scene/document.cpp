@@ -15,11 +15,6 @@ namespace hostscene
 {
 namespace
 {
-// The stand-in reads scene files whole and parses them into a JSON tree of about ten times their
-// size: 32 MiB holds a few hundred thousand nodes of its format, far more than any scene a set
-// ships, while the tree stays within a few hundred MB.
-constexpr std::size_t kMaxSceneFileBytes = std::size_t{32} << 20;
-
 // The file's bytes; false with the reason for anything that is not a regular file we read whole.
 bool ReadSceneFile(const std::string& path, std::string* text, std::string* error)
 {

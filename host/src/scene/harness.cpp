@@ -1,6 +1,5 @@
 // The scene's harness: the active document, dumps, scene files, undo inspection and the record
 // of what the module asked of the host (hosttest/scene.h).
-#include <cstdio>
 #include <string>
 
 #include "hosttest/scene.h"
@@ -67,31 +66,22 @@ void RemoveActiveRenderData()
 
 std::string SceneJson(BaseDocument* doc)
 {
-	return doc != nullptr ? hostscene::SceneText(NodeOf(doc), true) : "null";
+	return doc != nullptr ? hostscene::SceneDump(NodeOf(doc)) : "null";
 }
 
 bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 {
 	std::string reason;
-	bool ok = false;
-	if (doc == nullptr)
+	std::string text;
+	// A file the stand-in would not read back is not written; the newline ends it.
+	bool ok = doc != nullptr && hostscene::SceneFileText(NodeOf(doc), hostscene::kMaxSceneFileBytes - 1, &text, &reason);
+	if (ok)
 	{
-		reason = "there is no document";
-	}
-	else if (FILE* file = std::fopen(path.c_str(), "wb"))
-	{
-		const std::string text = hostscene::SceneText(NodeOf(doc), false) + "\n";
-		ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-		ok = std::fclose(file) == 0 && ok;
-		if (!ok)
-			reason = "cannot write " + path;
-	}
-	else
-	{
-		reason = "cannot write " + path;
+		text += '\n';
+		ok = hostscene::ReplaceFile(path, text, &reason);
 	}
 	if (!ok && error != nullptr)
-		*error = reason;
+		*error = doc == nullptr ? "there is no document" : "cannot write " + path + ": " + reason;
 	return ok;
 }
 

@@ -87,8 +87,15 @@ public:
 	virtual void Copied(BaseList2D* node) { (void)node; }
 	// Adds the extra's keys to the node's object in the scene dump.
 	virtual void Dump(nlohmann::ordered_json& node) const { (void)node; }
-	// Reads back what Dump wrote, from the node's object of a scene file; false refuses the file.
-	virtual bool Load(const nlohmann::json& node) { (void)node; return true; }
+	// Reads back what Dump wrote, from the node's object of a scene file; false refuses the file,
+	// with the reason in *reason (never nullptr; one line, for the user; left empty, the file is
+	// refused as not of the node's shape).
+	virtual bool Load(const nlohmann::json& node, std::string* reason)
+	{
+		(void)node;
+		(void)reason;
+		return true;
+	}
 	// Adds lines for a person below the node's line in the scene tree, each starting with indent.
 	virtual void Describe(std::string& out, const std::string& indent) const { (void)out; (void)indent; }
 };
@@ -311,11 +318,47 @@ Node* ActiveDocument();
 
 // ---- scene files ---------------------------------------------------------------------------------
 
-// The scene dump of a document on one line (the scene files' shape; with record, the undo
-// buffer and the event count too).
-std::string SceneText(const Node* doc, bool record);
+// The stand-in reads scene files whole and parses them into a JSON tree of about ten times their
+// size: 32 MiB holds a few hundred thousand nodes of its format, far more than any scene a set
+// ships, while the tree stays within a few hundred MB. A save never writes a larger file.
+constexpr std::size_t kMaxSceneFileBytes = std::size_t{32} << 20;
+
+// The scene dump of a document on one line: every key of every node, links with their "at",
+// then the undo buffer and the event count.
+std::string SceneDump(const Node* doc);
+// The text of a scene file of the document: the dump's shape without undo and events, keys at
+// the reader's defaults left out. False, with the reason in *error, when it would be longer than
+// limit bytes: building stops soon after the limit, so the text never grows far beyond it.
+bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::string* error);
+// Writes text as the file at path, replacing what was there only once all of it is on the disk
+// (scene_save.cpp); false, with the reason in *error, and the file at path as it was.
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
 // A document from scene file text; nullptr with the reason in *error.
 Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error);
+
+// The key of a node's list in the dump and files ("children", "tags", "shaders", "videoPosts",
+// "materials").
+const char* ListKey(Role role);
+
+// JSON Pointers (RFC 6901) to the nodes of a document where its dump and files place them:
+// "/objects/0/children/5/tags/1", "/materials/2", "/renderData/videoPosts/0". Each list is
+// numbered once, when one of its nodes is first asked for; a pointer then walks up the node's
+// owners. Valid while the document's lists stay as they are.
+class NodePlaces
+{
+public:
+	explicit NodePlaces(const Node* doc) : _doc(doc) {}
+	// Appends node's pointer to out; false, nothing appended, for a node the document's dump does
+	// not hold (in another document or none, or a render data after the active one).
+	bool Append(const Node* node, std::string& out);
+
+private:
+	std::size_t IndexOf(const Node* node);
+
+	const Node* _doc;
+	std::unordered_map<const Node*, std::size_t> _index;
+	std::vector<const Node*> _path;
+};
 
 // ---- inline ----------------------------------------------------------------------------------------
 

@@ -5,15 +5,22 @@
 // "pos", "rot", "scale", "editorMode", "renderMode", "enabled", "bits", "channels", "shaders",
 // "videoPosts", then the keys of the node's extra data (a node material's "graphs", which a file
 // keeps and loading reads back: host/src/nodes/graph_json.cpp); params is a container in the shape of
-// core/container_json.h, with links as {"type","name"} or null.
+// core/container_json.h, with links as {"type","name","at"} or null. "at" is the JSON Pointer
+// (RFC 6901) of the linked node in the same document (NodePlaces); a link to a node outside it
+// has none.
 //
-// Writing and reading walk the tree with explicit stacks: a scene may nest objects 100,000 deep.
-#include <algorithm>
-#include <charconv>
+// The dump holds every key. A file leaves out what the reader fills in the same way: empty lists,
+// an empty container of id 0, pos and rot (0,0,0), scale (1,1,1), modes MODE_UNDEF, enabled true,
+// bits 0, no channels. A node of a type whose Init may fill it (a plug-in's shader) is written
+// whole. So what a save writes from a loaded document is seldom larger than the file it came from;
+// "at" pointers to deep nodes can make it so, and a save that would pass the reader's limit is
+// refused before a byte is written.
+//
+// Writing walks the tree with an explicit stack: a scene may nest objects 100,000 deep. The
+// reader is scene_json_read.cpp.
 #include <cmath>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/container_json.h"
@@ -24,16 +31,27 @@ namespace hostscene
 namespace
 {
 using ojson = nlohmann::ordered_json;
-using json = nlohmann::json;
-
-// JSON levels a scene file may nest: two per level of objects (the node and its children), so a
-// file may nest objects 500,000 deep, while a file of nothing but brackets stays within some
-// hundred MB of parsed tree.
-constexpr int kMaxNesting = 1000000;
 
 std::string Text(const ojson& j)
 {
 	return j.dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+// Whether a node of that kind has that list written in the dump and files.
+bool ListWritten(Kind owner, Role role)
+{
+	switch (role)
+	{
+		case Role::Children:
+		case Role::Tags:
+			return owner == Kind::Object;
+		case Role::VideoPosts:
+			return owner == Kind::RenderData;
+		case Role::Shaders:
+			return owner != Kind::Document;
+		default:
+			return false;
+	}
 }
 
 // ---- writing -----------------------------------------------------------------------------------------
@@ -74,6 +92,24 @@ const std::vector<Step>& StepsOf(Kind kind)
 	}
 }
 
+Role RoleOfStep(Step step)
+{
+	switch (step)
+	{
+		case Step::Children:
+			return Role::Children;
+		case Step::Tags:
+			return Role::Tags;
+		case Step::Shaders:
+		case Step::ShadersIfAny:
+			return Role::Shaders;
+		case Step::VideoPosts:
+			return Role::VideoPosts;
+		default:
+			return Role::None;
+	}
+}
+
 // Text is written directly where nodes are many (a scene may hold 100,000): names, numbers and
 // vectors without a JSON value in between; containers that hold something go through the JSON
 // library, whose number format the direct writing follows.
@@ -105,8 +141,9 @@ void AppendFloat(std::string& out, Float v)
 	out.append(text, end);
 }
 
-void AppendVector(std::string& out, const Vector& v)
+void AppendVector(std::string& out, const char* key, const Vector& v)
 {
+	out += key;
 	out += '[';
 	AppendFloat(out, v.x);
 	out += ',';
@@ -116,440 +153,348 @@ void AppendVector(std::string& out, const Vector& v)
 	out += ']';
 }
 
-void AppendParams(std::string& out, const BaseContainer& bc)
+// Exactly the reader's default: -0.0 is written, as it reads back as itself only from the text.
+bool IsOrigin(const Vector& v)
 {
-	static const std::function<ojson(const GeData&)> writeLink = [](const GeData& data) -> ojson {
-		const BaseList2D* linked = data.GetLink();
-		if (linked == nullptr)
-			return nullptr;
-		ojson link;
-		link["type"] = linked->GetType();
-		link["name"] = linked->GetName().GetUtf8();
-		return link;
+	return v.x == 0.0 && v.y == 0.0 && v.z == 0.0 && !std::signbit(v.x) && !std::signbit(v.y) && !std::signbit(v.z);
+}
+
+// The text would pass the limit.
+struct TooLarge
+{
+};
+
+class Writer
+{
+public:
+	// full: every key (the dump); else the file's compact form, no longer than limit.
+	Writer(const Node* doc, bool full, std::size_t limit, std::string& out)
+		: _full(full), _limit(limit), _out(out), _places(doc)
+	{
+	}
+
+	// The nodes from first on, or first alone, as a JSON array, every node with everything below it.
+	void WriteNodes(const Node* first, bool one)
+	{
+		_out += '[';
+		for (const Node* top = first; top != nullptr; top = one ? nullptr : top->next)
+		{
+			if (top != first)
+				_out += ',';
+			WriteTree(top);
+		}
+		_out += ']';
+	}
+
+private:
+	struct Frame
+	{
+		const Node* node;
+		bool whole;
+		std::size_t step = 0;
+		const Node* item = nullptr;  // the next node of the list being written
+		bool open = false;           // a list of this node is being written
 	};
-	if (bc.GetEntryCount() == 0)
-		out += "{\"id\":" + std::to_string(bc.GetId()) + ",\"entries\":[]}";
-	else
-		out += Text(hostcore::ContainerToJson<ojson>(bc, &writeLink));
-}
 
-void WriteHead(const Node* node, std::string& out)
-{
-	out += "{\"type\":" + std::to_string(node->type) + ",\"name\":";
-	AppendString(out, node->values.name.GetUtf8());
-	out += ",\"params\":";
-	AppendParams(out, node->values.data);
-}
-
-void WriteValues(const Node* node, Step step, std::string& out)
-{
-	const Values& v = node->values;
-	if (step == Step::ObjectValues)
+	// A plug-in's Init may fill a new node, so what the reader makes of a missing key is known only
+	// for types without one.
+	bool WrittenWhole(const Node* node) const
 	{
-		out += ",\"pos\":";
-		AppendVector(out, v.pos);
-		out += ",\"rot\":";
-		AppendVector(out, v.rot);
-		out += ",\"scale\":";
-		AppendVector(out, v.scale);
-		out += ",\"editorMode\":" + std::to_string(v.editorMode) + ",\"renderMode\":" + std::to_string(v.renderMode);
-		out += v.enabled ? ",\"enabled\":true" : ",\"enabled\":false";
+		if (_full)
+			return true;
+		const NodeType* type = FindNodeType(node->type);
+		return type != nullptr && type->init != nullptr;
 	}
-	out += ",\"bits\":" + std::to_string(v.bits);
-	if (step == Step::MaterialValues)
-	{
-		out += ",\"channels\":{";
-		for (const auto& [channel, on] : v.channels)
-			out += (channel == v.channels.begin()->first ? "\"" : ",\"") + std::to_string(channel) + (on ? "\":true" : "\":false");
-		out += '}';
-	}
-}
 
-const Chain* ChainOfStep(const Node* node, Step step)
-{
-	Node* n = const_cast<Node*>(node);
-	switch (step)
+	void WriteTree(const Node* top)
 	{
-		case Step::Children:
-			return ChainOf(n, Role::Children);
-		case Step::Tags:
-			return ChainOf(n, Role::Tags);
-		case Step::Shaders:
-		case Step::ShadersIfAny:
-			return ChainOf(n, Role::Shaders);
-		case Step::VideoPosts:
-			return ChainOf(n, Role::VideoPosts);
-		default:
+		std::vector<Frame> stack{Frame{top, WrittenWhole(top)}};
+		WriteHead(stack.back());
+		while (!stack.empty())
+		{
+			Frame& frame = stack.back();
+			const Step step = StepsOf(frame.node->kind)[frame.step];
+			if (const Role role = RoleOfStep(step); role != Role::None)
+			{
+				if (const Node* child = NextInList(frame, step, role))
+				{
+					stack.push_back(Frame{child, WrittenWhole(child)});
+					WriteHead(stack.back());
+				}
+				continue;
+			}
+			if (step == Step::End)
+			{
+				_out += '}';
+				stack.pop_back();
+				continue;
+			}
+			if (step == Step::Extra)
+				WriteExtra(frame.node);
+			else
+				WriteValues(frame, step);
+			++frame.step;
+		}
+	}
+
+	// Opens, goes on with or closes the list of the frame's step; the node to write next, if any.
+	const Node* NextInList(Frame& frame, Step step, Role role)
+	{
+		const Chain* list = ChainOf(const_cast<Node*>(frame.node), role);
+		if (!frame.open)
+		{
+			if (list->first == nullptr && (step == Step::ShadersIfAny || !frame.whole))
+			{
+				++frame.step;
+				return nullptr;
+			}
+			_out += std::string(",\"") + ListKey(role) + "\":[";
+			frame.open = true;
+			frame.item = list->first;
+		}
+		else if (frame.item != nullptr)
+		{
+			_out += ',';
+		}
+		if (frame.item == nullptr)
+		{
+			_out += ']';
+			frame.open = false;
+			++frame.step;
 			return nullptr;
+		}
+		const Node* child = frame.item;
+		frame.item = child->next;
+		return child;
+	}
+
+	void WriteHead(const Frame& frame)
+	{
+		const Node* node = frame.node;
+		_out += "{\"type\":" + std::to_string(node->type) + ",\"name\":";
+		AppendString(_out, node->values.name.GetUtf8());
+		const BaseContainer& bc = node->values.data;
+		if (bc.GetEntryCount() == 0 && (bc.GetId() != 0 || frame.whole))
+			_out += ",\"params\":{\"id\":" + std::to_string(bc.GetId()) + ",\"entries\":[]}";
+		else if (bc.GetEntryCount() != 0)
+			WriteParams(bc);
+		if (_out.size() > _limit)
+			throw TooLarge();
+	}
+
+	void WriteParams(const BaseContainer& bc)
+	{
+		// A container of many links to deep nodes could grow by far more than the limit before it
+		// is appended: its links count on their way.
+		std::size_t linkBytes = 0;
+		const std::function<ojson(const GeData&)> writeLink = [&](const GeData& data) -> ojson {
+			const BaseList2D* linked = data.GetLink();
+			if (linked == nullptr)
+				return nullptr;
+			ojson link;
+			link["type"] = linked->GetType();
+			link["name"] = linked->GetName().GetUtf8();
+			std::string at;
+			if (_places.Append(NodeOf(linked), at))
+			{
+				linkBytes += at.size();
+				if (_out.size() + linkBytes > _limit)
+					throw TooLarge();
+				link["at"] = std::move(at);
+			}
+			return link;
+		};
+		_out += ",\"params\":";
+		_out += Text(hostcore::ContainerToJson<ojson>(bc, &writeLink));
+	}
+
+	void WriteValues(const Frame& frame, Step step)
+	{
+		const Values& v = frame.node->values;
+		const bool whole = frame.whole;
+		if (step == Step::ObjectValues)
+		{
+			if (whole || !IsOrigin(v.pos))
+				AppendVector(_out, ",\"pos\":", v.pos);
+			if (whole || !IsOrigin(v.rot))
+				AppendVector(_out, ",\"rot\":", v.rot);
+			if (whole || v.scale != Vector(1.0, 1.0, 1.0))
+				AppendVector(_out, ",\"scale\":", v.scale);
+			if (whole || v.editorMode != MODE_UNDEF)
+				_out += ",\"editorMode\":" + std::to_string(v.editorMode);
+			if (whole || v.renderMode != MODE_UNDEF)
+				_out += ",\"renderMode\":" + std::to_string(v.renderMode);
+			if (whole || !v.enabled)
+				_out += v.enabled ? ",\"enabled\":true" : ",\"enabled\":false";
+		}
+		if (whole || v.bits != 0)
+			_out += ",\"bits\":" + std::to_string(v.bits);
+		if (step == Step::MaterialValues && (whole || !v.channels.empty()))
+		{
+			_out += ",\"channels\":{";
+			for (const auto& [channel, on] : v.channels)
+				_out += (channel == v.channels.begin()->first ? "\"" : ",\"") + std::to_string(channel) + (on ? "\":true" : "\":false");
+			_out += '}';
+		}
+	}
+
+	void WriteExtra(const Node* node)
+	{
+		const NodeExtra* extra = node->values.extra.get();
+		if (extra == nullptr)
+			return;
+		ojson keys = ojson::object();
+		extra->Dump(keys);
+		for (const auto& [key, value] : keys.items())
+		{
+			_out += "," + Text(ojson(key)) + ":" + Text(value);
+			if (_out.size() > _limit)
+				throw TooLarge();
+		}
+	}
+
+	const bool _full;
+	const std::size_t _limit;
+	std::string& _out;
+	NodePlaces _places;
+};
+
+void WriteScene(const Node* doc, Writer& writer, std::string& out)
+{
+	out += "{\"objects\":";
+	writer.WriteNodes(doc->children.first, false);
+	out += ",\"materials\":";
+	writer.WriteNodes(doc->document->materials.first, false);
+	out += ",\"renderData\":";
+	if (const Node* renderData = doc->document->renderData.first)
+	{
+		// The active render data alone, without the ones after it.
+		const std::size_t at = out.size();
+		writer.WriteNodes(renderData, true);
+		out.erase(at, 1);
+		out.pop_back();
+	}
+	else
+	{
+		out += "null";
 	}
 }
 
-const char* KeyOfStep(Step step)
+void WriteUndo(const Node* doc, std::string& out)
 {
-	switch (step)
+	out += ",\"undo\":[";
+	bool firstGroup = true;
+	for (const auto& group : LiveUndo(doc))
 	{
-		case Step::Children:
+		out += firstGroup ? "[" : ",[";
+		firstGroup = false;
+		bool firstEntry = true;
+		for (const UndoEntry* entry : group)
+		{
+			const Node* node = LiveNode(entry->serial);
+			ojson e;
+			e["undo"] = entry->type == UNDOTYPE::CHANGE ? "CHANGE" : "NEWOBJ";
+			e["type"] = node->type;
+			e["name"] = node->values.name.GetUtf8();
+			out += (firstEntry ? "" : ",") + Text(e);
+			firstEntry = false;
+		}
+		out += ']';
+	}
+	out += "],\"events\":" + std::to_string(Scene().events);
+}
+}  // namespace
+
+const char* ListKey(Role role)
+{
+	switch (role)
+	{
+		case Role::Children:
 			return "children";
-		case Step::Tags:
+		case Role::Tags:
 			return "tags";
-		case Step::VideoPosts:
+		case Role::VideoPosts:
 			return "videoPosts";
+		case Role::Materials:
+			return "materials";
 		default:
 			return "shaders";
 	}
 }
 
-// The nodes of a chain as a JSON array, every node with everything below it.
-void WriteList(const Chain& chain, std::string& out)
+// ---- node places -----------------------------------------------------------------------------------
+
+bool NodePlaces::Append(const Node* node, std::string& out)
 {
-	struct Frame
+	if (node == nullptr || node->doc == nullptr || node->doc != AtomOf<BaseDocument>(_doc))
+		return false;
+	_path.clear();
+	const Node* top = node;
+	for (; top->owner != _doc; top = top->owner)
 	{
-		const Node* node;
-		std::size_t step = 0;
-		const Node* item = nullptr;  // the next node of the list being written
-		bool open = false;           // a list of this node is being written
-	};
-	out += '[';
-	for (const Node* top = chain.first; top != nullptr; top = top->next)
-	{
-		if (top != chain.first)
-			out += ',';
-		WriteHead(top, out);
-		std::vector<Frame> stack{Frame{top}};
-		while (!stack.empty())
-		{
-			Frame& frame = stack.back();
-			const Step step = StepsOf(frame.node->kind)[frame.step];
-			if (const Chain* list = ChainOfStep(frame.node, step))
-			{
-				if (!frame.open)
-				{
-					if (step == Step::ShadersIfAny && list->first == nullptr)
-					{
-						++frame.step;
-						continue;
-					}
-					out += std::string(",\"") + KeyOfStep(step) + "\":[";
-					frame.open = true;
-					frame.item = list->first;
-				}
-				else if (frame.item != nullptr && frame.item != list->first)
-				{
-					out += ',';
-				}
-				if (frame.item == nullptr)
-				{
-					out += ']';
-					frame.open = false;
-					++frame.step;
-					continue;
-				}
-				const Node* child = frame.item;
-				frame.item = child->next;
-				WriteHead(child, out);
-				stack.push_back(Frame{child});
-				continue;
-			}
-			if (step == Step::Extra)
-			{
-				if (const NodeExtra* extra = frame.node->values.extra.get())
-				{
-					ojson keys = ojson::object();
-					extra->Dump(keys);
-					for (const auto& [key, value] : keys.items())
-						out += "," + Text(ojson(key)) + ":" + Text(value);
-				}
-			}
-			else if (step == Step::End)
-			{
-				out += '}';
-				stack.pop_back();
-				continue;
-			}
-			else
-			{
-				WriteValues(frame.node, step, out);
-			}
-			++frame.step;
-		}
+		if (top->owner == nullptr || !ListWritten(top->owner->kind, top->role))
+			return false;
+		_path.push_back(top);
 	}
-	out += ']';
+	switch (top->role)
+	{
+		case Role::Children:
+			out += "/objects/" + std::to_string(IndexOf(top));
+			break;
+		case Role::Materials:
+			out += "/materials/" + std::to_string(IndexOf(top));
+			break;
+		case Role::RenderData:
+			if (top != _doc->document->renderData.first)
+				return false;
+			out += "/renderData";
+			break;
+		default:
+			return false;
+	}
+	// Tokens are list keys and numbers: none holds the "~" or "/" that RFC 6901 escapes.
+	for (auto it = _path.rbegin(); it != _path.rend(); ++it)
+		out += std::string("/") + ListKey((*it)->role) + "/" + std::to_string(IndexOf(*it));
+	return true;
 }
 
-// ---- reading -----------------------------------------------------------------------------------------
-
-struct Fail
+std::size_t NodePlaces::IndexOf(const Node* node)
 {
-};
-
-// The deepest nesting of brackets outside strings; what is not JSON the parser refuses after.
-int NestingOf(const std::string& text)
-{
-	int depth = 0;
-	int deepest = 0;
-	bool inString = false;
-	for (std::size_t i = 0; i < text.size(); ++i)
-	{
-		const char c = text[i];
-		if (inString)
-		{
-			if (c == '\\')
-				++i;
-			else if (c == '"')
-				inString = false;
-		}
-		else if (c == '"')
-			inString = true;
-		else if (c == '[' || c == '{')
-			deepest = std::max(deepest, ++depth);
-		else if (c == ']' || c == '}')
-			--depth;
-	}
-	return deepest;
+	const auto it = _index.find(node);
+	if (it != _index.end())
+		return it->second;
+	std::size_t i = 0;
+	for (const Node* n = ChainOf(node->owner, node->role)->first; n != nullptr; n = n->next)
+		_index.emplace(n, i++);
+	return _index.at(node);
 }
 
-const json* Key(const json& object, const char* key)
+std::string SceneDump(const Node* doc)
 {
-	const auto it = object.find(key);
-	return it != object.end() ? &*it : nullptr;
-}
-
-const json& ArrayAt(const json& object, const char* key)
-{
-	const json* value = Key(object, key);
-	if (value == nullptr || !value->is_array())
-		throw Fail();
-	return *value;
-}
-
-Vector VectorFrom(const json& j)
-{
-	if (!j.is_array() || j.size() != 3)
-		throw Fail();
-	return Vector(hostcore::FloatFromJson(j[0]), hostcore::FloatFromJson(j[1]), hostcore::FloatFromJson(j[2]));
-}
-
-std::string IndexKey(Int32 type, const std::string& name)
-{
-	return std::to_string(type) + '\n' + name;
-}
-
-class Reader
-{
-public:
-	// The nodes of a list (or a single node, for the render data) into owner's chain.
-	void ReadList(const json& items, bool single, Node* owner, Role role, Kind kind)
-	{
-		struct Frame
-		{
-			const json* items;
-			bool single;
-			std::size_t index;
-			Node* owner;
-			Role role;
-			Kind kind;
-		};
-		std::vector<Frame> stack{Frame{&items, single, 0, owner, role, kind}};
-		while (!stack.empty())
-		{
-			Frame& frame = stack.back();
-			const std::size_t count = frame.single ? 1 : frame.items->size();
-			if (frame.index == count)
-			{
-				stack.pop_back();
-				continue;
-			}
-			const json& item = frame.single ? *frame.items : (*frame.items)[frame.index];
-			++frame.index;
-			Node* node = ReadNode(item, frame.owner, frame.role, frame.kind);
-			// Pushed last, read first: the children, then the tags, shaders, video posts.
-			const Frame lists[] = {
-				{Key(item, "videoPosts"), false, 0, node, Role::VideoPosts, Kind::VideoPost},
-				{Key(item, "shaders"), false, 0, node, Role::Shaders, Kind::Shader},
-				{Key(item, "tags"), false, 0, node, Role::Tags, Kind::Tag},
-				{Key(item, "children"), false, 0, node, Role::Children, Kind::Object},
-			};
-			for (const Frame& list : lists)
-			{
-				if (list.items == nullptr || (list.role == Role::VideoPosts && node->kind != Kind::RenderData) ||
-					((list.role == Role::Tags || list.role == Role::Children) && node->kind != Kind::Object))
-					continue;
-				if (!list.items->is_array())
-					throw Fail();
-				stack.push_back(list);
-			}
-		}
-	}
-
-	// The containers, once every node exists: links may point at nodes later in the file.
-	void ReadParams()
-	{
-		const std::function<GeData(const json&)> readLink = [this](const json& value) {
-			if (value.is_null())
-				return GeData(static_cast<BaseList2D*>(nullptr));
-			if (!value.is_object())
-				throw Fail();
-			const Int32 type = hostcore::Integer<Int32>(value.at("type"));
-			const auto it = _index.find(IndexKey(type, value.at("name").get_ref<const std::string&>()));
-			return GeData(it != _index.end() ? AtomOf(it->second) : static_cast<BaseList2D*>(nullptr));
-		};
-		for (const auto& [node, params] : _params)
-			node->values.data = hostcore::ContainerFromJson<json>(*params, &readLink);
-	}
-
-private:
-	Node* ReadNode(const json& item, Node* owner, Role role, Kind kind)
-	{
-		if (!item.is_object())
-			throw Fail();
-		const Int32 type = hostcore::Integer<Int32>(item.at("type"));
-		const std::string& name = item.at("name").get_ref<const std::string&>();
-		// A node of a type the host does not know refuses the whole file.
-		Node* node = NewNode(kind, type);
-		if (node == nullptr)
-			throw Fail();
-		Chain* chain = ChainOf(owner, role);
-		Link(node, owner, role, chain->last);
-		Values& v = node->values;
-		v.name = hostcore::FromUtf8(name);
-		if (const json* params = Key(item, "params"))
-			_params.emplace_back(node, params);
-		if (const json* bits = Key(item, "bits"))
-			v.bits = hostcore::Integer<Int32>(*bits);
-		if (kind == Kind::Object)
-		{
-			if (const json* pos = Key(item, "pos"))
-				v.pos = VectorFrom(*pos);
-			if (const json* rot = Key(item, "rot"))
-				v.rot = VectorFrom(*rot);
-			if (const json* scale = Key(item, "scale"))
-				v.scale = VectorFrom(*scale);
-			if (const json* mode = Key(item, "editorMode"))
-				v.editorMode = hostcore::Integer<Int32>(*mode);
-			if (const json* mode = Key(item, "renderMode"))
-				v.renderMode = hostcore::Integer<Int32>(*mode);
-			if (const json* enabled = Key(item, "enabled"))
-				v.enabled = enabled->get<bool>();
-		}
-		if (kind == Kind::Material)
-		{
-			if (const json* channels = Key(item, "channels"))
-			{
-				if (!channels->is_object())
-					throw Fail();
-				for (const auto& [key, on] : channels->items())
-				{
-					Int32 channel = 0;
-					const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), channel);
-					if (key.empty() || ec != std::errc() || end != key.data() + key.size())
-						throw Fail();
-					v.channels[channel] = on.get<bool>();
-				}
-			}
-		}
-		if (v.extra != nullptr && !v.extra->Load(item))
-			throw Fail();
-		_index.emplace(IndexKey(type, name), node);
-		return node;
-	}
-
-	std::vector<std::pair<Node*, const json*>> _params;
-	std::unordered_map<std::string, Node*> _index;  // type and name: the first such node of the file
-};
-}  // namespace
-
-std::string SceneText(const Node* doc, bool record)
-{
-	std::string out = "{\"objects\":";
-	WriteList(doc->children, out);
-	out += ",\"materials\":";
-	WriteList(doc->document->materials, out);
-	out += ",\"renderData\":";
-	const Node* renderData = doc->document->renderData.first;
-	if (renderData == nullptr)
-	{
-		out += "null";
-	}
-	else
-	{
-		// The render data alone, without the ones after it.
-		std::string list;
-		Chain one{const_cast<Node*>(renderData), const_cast<Node*>(renderData)};
-		Node* const next = renderData->next;
-		const_cast<Node*>(renderData)->next = nullptr;
-		WriteList(one, list);
-		const_cast<Node*>(renderData)->next = next;
-		out += list.substr(1, list.size() - 2);
-	}
-	if (record)
-	{
-		out += ",\"undo\":[";
-		bool firstGroup = true;
-		for (const auto& group : LiveUndo(doc))
-		{
-			out += firstGroup ? "[" : ",[";
-			firstGroup = false;
-			bool firstEntry = true;
-			for (const UndoEntry* entry : group)
-			{
-				const Node* node = LiveNode(entry->serial);
-				ojson e;
-				e["undo"] = entry->type == UNDOTYPE::CHANGE ? "CHANGE" : "NEWOBJ";
-				e["type"] = node->type;
-				e["name"] = node->values.name.GetUtf8();
-				out += (firstEntry ? "" : ",") + Text(e);
-				firstEntry = false;
-			}
-			out += ']';
-		}
-		out += "],\"events\":" + std::to_string(Scene().events);
-	}
+	std::string out;
+	Writer writer(doc, true, std::string::npos, out);
+	WriteScene(doc, writer, out);
+	WriteUndo(doc, out);
 	out += '}';
 	return out;
 }
 
-Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error)
+bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::string* error)
 {
-	if (NestingOf(text) > kMaxNesting)
-	{
-		*error = "nested deeper than the stand-in reads";
-		return nullptr;
-	}
-	Node* doc = nullptr;
+	text->clear();
 	try
 	{
-		const json root = json::parse(text);
-		if (!root.is_object())
-			throw Fail();
-		doc = NewDocument(false);
-		Reader reader;
-		const json& objects = ArrayAt(root, "objects");
-		if ((filter & SCENEFILTER::OBJECTS) == SCENEFILTER::OBJECTS)
-			reader.ReadList(objects, false, doc, Role::Children, Kind::Object);
-		if (const json* materials = Key(root, "materials"))
-		{
-			if (!materials->is_array())
-				throw Fail();
-			if ((filter & SCENEFILTER::MATERIALS) == SCENEFILTER::MATERIALS)
-				reader.ReadList(*materials, false, doc, Role::Materials, Kind::Material);
-		}
-		const json* renderData = Key(root, "renderData");
-		if (renderData == nullptr)
-			Link(NewNode(Kind::RenderData, Rbase), doc, Role::RenderData, nullptr);
-		else if (!renderData->is_null())
-			reader.ReadList(*renderData, true, doc, Role::RenderData, Kind::RenderData);
-		reader.ReadParams();
-		return doc;
+		Writer writer(doc, false, limit, *text);
+		WriteScene(doc, writer, *text);
+		*text += '}';
+		if (text->size() <= limit)
+			return true;
 	}
-	catch (const nlohmann::json::parse_error&)
+	catch (const TooLarge&)
 	{
-		*error = "not a scene file (not JSON)";
 	}
-	catch (...)
-	{
-		*error = "not a scene file (not of the scene's shape)";
-	}
-	DestroyTree(doc);
-	return nullptr;
+	*text = std::string();
+	*error = "the scene file would be larger than the stand-in reads (" + std::to_string(kMaxSceneFileBytes >> 20) + " MiB)";
+	return false;
 }
 }  // namespace hostscene

@@ -31,8 +31,8 @@ void RemoveActiveRenderData();
 // ---- dumps -------------------------------------------------------------------------------------
 
 // The scene dump of a document on one line (its shape heads host/src/scene/scene_json.cpp):
-// {"objects":[...],"materials":[...],"renderData":NODE-or-null,"undo":[[ENTRY...]...],"events":N}.
-// "null" for nullptr.
+// {"objects":[...],"materials":[...],"renderData":NODE-or-null,"undo":[[ENTRY...]...],"events":N},
+// every key of every node, links as {"type","name","at"}. "null" for nullptr.
 std::string SceneJson(BaseDocument* doc);
 // The document as a person reads it, like the host's object and material managers: one line an
 // object, indented by its depth, with its type and the values that matter; then the materials and
@@ -41,12 +41,16 @@ std::string SceneTree(BaseDocument* doc);
 
 // ---- scene files -------------------------------------------------------------------------------
 
-// Writes the document as a scene file (the dump without undo and events). False, with the
-// reason in *error, when the file cannot be written.
+// Writes the document as a scene file: the dump without undo and events, keys at the reader's
+// defaults left out (the shape heads host/src/scene/scene_json.cpp). The text goes to a temporary
+// file beside path, renamed over it once written and flushed (host/src/scene/scene_save.cpp).
+// False, with the reason in *error ("cannot write PATH: ..."), when the file cannot be written,
+// when path is a folder, FIFO or device, or when the file would be larger than LoadDocument reads;
+// the file at path is then as it was.
 bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error = nullptr);
 // Loads a scene file (objects, materials and render data) and makes it the active document; the
-// one before is killed. False, with the reason in *error, when LoadDocument yields nothing; the
-// active document then stays.
+// one before is killed. False, with the reason in *error (LoadDocument's: what is wrong and where
+// in the file), when LoadDocument yields nothing; the active document then stays.
 bool LoadActiveScene(const std::string& path, std::string* error = nullptr);
 
 // ---- undo --------------------------------------------------------------------------------------
