@@ -30,6 +30,12 @@ Port* PortList::Find(const std::string& id)
 	return it != _index.end() ? &_ports[it->second] : nullptr;
 }
 
+void NodeList::Reserve(std::size_t count)
+{
+	_nodes.reserve(count);
+	_index.reserve(count);
+}
+
 Node* NodeList::Find(const std::string& id)
 {
 	const auto it = _index.find(id);

@@ -258,11 +258,15 @@ std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string&
 	{
 		auto graph = std::make_shared<Graph>();
 		graph->space = space;
-		for (const json& n : ListAt(j, "nodes", "the graph"))
+		const json& nodes = ListAt(j, "nodes", "the graph");
+		graph->state.nodes.Reserve(nodes.size());
+		for (const json& n : nodes)
 			AddNodeFrom(*graph, n);
-		for (const json& w : ListAt(j, "wires", "the graph"))
+		const json& wires = ListAt(j, "wires", "the graph");
+		graph->state.wires.reserve(wires.size());
+		for (const json& w : wires)
 			graph->state.wires.push_back(WireFrom(*graph, w));
-		graph->saved = graph->state;
+		// No rollback point: a transaction takes its own when it begins.
 		return graph;
 	}
 	catch (const Refused& refused)
@@ -308,7 +312,11 @@ void DescribeInputs(const Graph& graph, const WiresIn& wiresIn, const Node& node
 		path.push_back(port.id);
 		std::string name;
 		for (const std::string& id : path)
-			name += (name.empty() ? "" : "/") + Short(id, node.asset);
+		{
+			if (!name.empty())
+				name += '/';
+			name += Short(id, node.asset);
+		}
 		if (port.value.IsPopulated())
 			out += indent + name + " = " + ValueText(port.value) + "\n";
 		const auto [first, last] = wiresIn.equal_range({node.id, path});

@@ -68,6 +68,8 @@ public:
 	std::vector<Node>::const_iterator end() const { return _nodes.end(); }
 	std::size_t size() const { return _nodes.size(); }
 
+	// Makes room for count nodes in all, so that adding them moves none.
+	void Reserve(std::size_t count);
 	// nullptr when there is no node of the id.
 	Node* Find(const std::string& id);
 	// Adds the node at the end; false, and nothing added, when the list has a node of its id.
