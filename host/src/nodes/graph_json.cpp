@@ -106,9 +106,15 @@ struct Refused
 	throw Refused{std::move(reason)};
 }
 
+// A reason quotes at most this much of what the file holds: a file may hold a megabyte in one id.
+constexpr std::size_t kMostQuoted = 64;
+
+// Text of the file in a reason, as a JSON string, cut after kMostQuoted bytes.
 std::string Quoted(const std::string& text)
 {
-	return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+	if (text.size() <= kMostQuoted)
+		return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+	return json(text.substr(0, kMostQuoted)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
 }
 
 // The value of key in object; what names the object in the reason of a refusal.
@@ -167,16 +173,22 @@ maxon::Data DataFrom(const json& j)
 		return maxon::Data(v.get<maxon::Int64>());
 	if (type == "Float64" && v.is_number())
 		return maxon::Data(v.get<maxon::Float64>());
-	if (type == "String" && v.is_string())
-		return maxon::Data(maxon::String(v.get_ref<const std::string&>().data(), static_cast<maxon::Int>(v.get_ref<const std::string&>().size())));
-	if (type == "Id" && v.is_string())
-		return maxon::Data(maxon::Id(v.get_ref<const std::string&>().c_str()));
+	if ((type == "String" || type == "Id") && v.is_string())
+	{
+		const std::string& text = v.get_ref<const std::string&>();
+		if (type == "Id")
+			return maxon::Data(maxon::Id(text.c_str()));
+		return maxon::Data(maxon::String(text.data(), static_cast<maxon::Int>(text.size())));
+	}
 	if (type == "Vector64" && IsVector(v))
 		return maxon::Data(maxon::Vector64(v[0].get<double>(), v[1].get<double>(), v[2].get<double>()));
 	static const std::set<std::string> kTypes = {"Bool", "Int32", "Int64", "Float64", "String", "Id", "Vector64"};
 	if (kTypes.count(type) == 0)
 		Refuse("a value of the unknown type " + Quoted(type));
-	Refuse("a value that is no " + type + ": " + v.dump(-1, ' ', false, json::error_handler_t::replace));
+	std::string shown = v.dump(-1, ' ', false, json::error_handler_t::replace);
+	if (shown.size() > kMostQuoted)
+		shown = shown.substr(0, kMostQuoted) + "...";
+	Refuse("a value that is no " + type + ": " + shown);
 }
 
 PortList PortsFrom(const json& list, int depth)
