@@ -140,11 +140,12 @@ void LoadGraph(benchmark::State& state, const char* shape)
 	for (auto _ : state)
 	{
 		BaseDocument* doc = LoadDocument(Filename(file.c_str()), SCENEFILTER::MATERIALS, nullptr);
-		read = read && doc != nullptr && doc->GetFirstMaterial() != nullptr;
+		const auto* material = doc != nullptr ? static_cast<NodeMaterial*>(doc->GetFirstMaterial()) : nullptr;
+		read = read && material != nullptr && material->HasSpace(maxon::Id("bench.space"));
 		KillDocument(doc);
 	}
 	if (!read)
-		state.SkipWithError("the scene file was not read");
+		state.SkipWithError("the scene file or its graph was not read");
 	state.counters["sets"] = size;
 }
 
