@@ -12,11 +12,8 @@ namespace details
 {
 PortList::PortList(std::vector<Port> ports) : _ports(std::move(ports))
 {
-	if (_ports.size() < kIndexedFrom)
-		return;
-	_index.reserve(_ports.size());
-	for (std::size_t i = 0; i < _ports.size(); ++i)
-		_index.emplace(_ports[i].id, i);  // a later port of the same id keeps the first's place
+	if (_ports.size() >= kIndexedFrom)
+		_index.Build(_ports, _ports.size(), _ports.size());
 }
 
 Port* PortList::Find(const std::string& id)
@@ -26,40 +23,38 @@ Port* PortList::Find(const std::string& id)
 		const auto it = std::find_if(_ports.begin(), _ports.end(), [&](const Port& p) { return p.id == id; });
 		return it != _ports.end() ? &*it : nullptr;
 	}
-	const auto it = _index.find(id);
-	return it != _index.end() ? &_ports[it->second] : nullptr;
+	const std::size_t place = _index.Find(_ports, id);
+	return place != IdIndex::kNone ? &_ports[place] : nullptr;
 }
 
 void NodeList::Reserve(std::size_t count)
 {
 	_nodes.reserve(count);
-	_index.reserve(count);
+	_index.Build(_nodes, _nodes.size(), count);
 }
 
 Node* NodeList::Find(const std::string& id)
 {
-	const auto it = _index.find(id);
-	return it != _index.end() ? &_nodes[it->second] : nullptr;
+	const std::size_t place = _index.Find(_nodes, id);
+	return place != IdIndex::kNone ? &_nodes[place] : nullptr;
 }
 
 bool NodeList::Add(Node node)
 {
-	if (!_index.emplace(node.id, _nodes.size()).second)
-		return false;
 	_nodes.push_back(std::move(node));
-	return true;
+	if (_index.AddLast(_nodes))
+		return true;
+	_nodes.pop_back();
+	return false;
 }
 
 void NodeList::Remove(const std::string& id)
 {
-	const auto it = _index.find(id);
-	if (it == _index.end())
+	const std::size_t place = _index.Find(_nodes, id);
+	if (place == IdIndex::kNone)
 		return;
-	const std::size_t place = it->second;
-	_index.erase(it);
 	_nodes.erase(_nodes.begin() + static_cast<std::ptrdiff_t>(place));
-	for (std::size_t i = place; i < _nodes.size(); ++i)
-		_index[_nodes[i].id] = i;
+	_index.Build(_nodes, _nodes.size(), _nodes.size());
 }
 
 Node* Graph::FindNode(const std::string& id) { return state.nodes.Find(id); }

@@ -3,11 +3,13 @@
 // default graph of a space and a graph's JSON.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,78 @@
 
 namespace maxon::details
 {
+// An index of a list's items by their member id, kept beside the list: the place of the first item
+// of each id, in an open-addressed table of places. It is one block of memory, so a copy of the
+// list copies it at once, and finding an id costs a probe or two. The owner builds it anew when
+// places change.
+class IdIndex
+{
+public:
+	static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+	// Indexes the first count items, with room for `room` items in all.
+	template <typename Item>
+	void Build(const std::vector<Item>& items, std::size_t count, std::size_t room)
+	{
+		std::size_t size = kSmallest;
+		while (size < 2 * std::max(count, room))
+			size *= 2;
+		_slots.assign(size, 0);
+		for (std::size_t place = 0; place < count; ++place)
+			Insert(items, place);
+	}
+
+	// The place of the first item of the id; kNone when there is none.
+	template <typename Item>
+	std::size_t Find(const std::vector<Item>& items, const std::string& id) const
+	{
+		if (_slots.empty())
+			return kNone;
+		const std::size_t mask = _slots.size() - 1;
+		for (std::size_t slot = std::hash<std::string>()(id) & mask;; slot = (slot + 1) & mask)
+		{
+			if (_slots[slot] == 0)
+				return kNone;
+			if (items[_slots[slot] - 1].id == id)
+				return _slots[slot] - 1;
+		}
+	}
+
+	// Indexes the list's last item; false, and nothing indexed, when an item of its id is indexed.
+	template <typename Item>
+	bool AddLast(const std::vector<Item>& items)
+	{
+		const std::size_t place = items.size() - 1;
+		if (2 * items.size() > _slots.size())
+			Build(items, place, 2 * items.size());
+		return Insert(items, place);
+	}
+
+private:
+	static constexpr std::size_t kSmallest = 16;
+
+	template <typename Item>
+	bool Insert(const std::vector<Item>& items, std::size_t place)
+	{
+		const std::string& id = items[place].id;
+		const std::size_t mask = _slots.size() - 1;
+		for (std::size_t slot = std::hash<std::string>()(id) & mask;; slot = (slot + 1) & mask)
+		{
+			if (_slots[slot] == 0)
+			{
+				_slots[slot] = static_cast<std::uint32_t>(place + 1);
+				return true;
+			}
+			if (items[_slots[slot] - 1].id == id)
+				return false;
+		}
+	}
+
+	// Place + 1 of an item, 0 for an empty slot; the table at most half full. 32 bits: a graph comes
+	// from a file of some megabytes, far from 4 billion nodes or ports.
+	std::vector<std::uint32_t> _slots;
+};
+
 struct Port;
 
 // The ports of a node's side or of a port, in their order, found by id. Ids and order are fixed
@@ -38,7 +112,7 @@ private:
 	static constexpr std::size_t kIndexedFrom = 8;
 
 	std::vector<Port> _ports;
-	std::unordered_map<std::string, std::size_t> _index;  // id -> place of its first port
+	IdIndex _index;  // of long lists only
 };
 
 struct Port
@@ -79,7 +153,7 @@ public:
 
 private:
 	std::vector<Node> _nodes;
-	std::unordered_map<std::string, std::size_t> _index;  // id -> place in _nodes
+	IdIndex _index;
 };
 
 // A wire from an output port to an input port; a port is named by its node and its path of
