@@ -358,6 +358,21 @@ TEST_F(HostNodes, AddedNodesGetUniqueIdsAndCommitKeepsThem)
 	EXPECT_TRUE(a.IsValid());
 	EXPECT_TRUE(Node(graph, "mine").IsValid());
 	EXPECT_ERROR_KIND(transaction.Commit(), maxon::ERROR_KIND::ILLEGAL_STATE) << "a transaction commits once";
+
+	// Many more, then some taken out again: every node left is found by its id, in its place.
+	transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	for (int i = 3; i <= 100; ++i)
+		EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(),
+			Id(("sampler@" + std::to_string(i)).c_str()));
+	for (int i = 10; i <= 100; i += 10)
+		EXPECT_OK(Node(graph, ("sampler@" + std::to_string(i)).c_str()).Remove());
+	EXPECT_OK(transaction.Commit());
+	const nlohmann::json nodes = nlohmann::json::parse(hosttest::GraphJson(graph))["nodes"];
+	ASSERT_EQ(nodes.size(), 3u + 3u + 98u - 10u);
+	for (const nlohmann::json& node : nodes)
+		EXPECT_EQ(Node(graph, node["id"].get<std::string>().c_str()).GetId(), Id(node["id"].get<std::string>().c_str()));
+	EXPECT_EQ(nodes.back()["id"], "sampler@99");
+	EXPECT_FALSE(Node(graph, "sampler@50").IsValid());
 }
 
 TEST_F(HostNodes, AnUncommittedTransactionRollsEveryEditBack)
