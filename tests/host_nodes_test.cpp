@@ -315,6 +315,23 @@ TEST_F(HostNodes, NodesAndPortsAreFoundByIdAndAMissingOneIsInvalid)
 	EXPECT_EQ(path.GetValue().GetKind(), NODE_KIND::INPORT);
 	EXPECT_FALSE(tex.FindChild(Id("other")).GetValue().IsValid());
 
+	// Long port lists, at the top and below a port, are searched alike.
+	hosttest::PortSpec many{"many", {}};
+	std::vector<hosttest::PortSpec> inputs;
+	for (int i = 0; i < 40; ++i)
+	{
+		inputs.push_back({"in" + std::to_string(i), {}});
+		many.children.push_back({"child" + std::to_string(i), {}});
+	}
+	inputs.push_back(many);
+	hosttest::RegisterNodeAsset({"test.wide", inputs, {}});
+	const GraphNode wide = graph.AddChild(Id("wide"), Id("test.wide"), maxon::DataDictionary()).GetValue();
+	for (const std::string id : {"in0", "in17", "in39", "many"})
+		EXPECT_EQ(Port(wide, true, id.c_str()).GetId(), Id(id.c_str())) << id;
+	EXPECT_FALSE(Port(wide, true, "in40").IsValid());
+	EXPECT_EQ(Port(wide, true, "many").FindChild(Id("child39")).GetValue().GetKind(), NODE_KIND::INPORT);
+	EXPECT_FALSE(Port(wide, true, "many").FindChild(Id("in0")).GetValue().IsValid());
+
 	// Calls on what is not there.
 	EXPECT_FAILED(GraphNode().FindChild(Id("x")));
 	EXPECT_FAILED(GraphNode().GetInputs());
@@ -341,6 +358,21 @@ TEST_F(HostNodes, AddedNodesGetUniqueIdsAndCommitKeepsThem)
 	EXPECT_TRUE(a.IsValid());
 	EXPECT_TRUE(Node(graph, "mine").IsValid());
 	EXPECT_ERROR_KIND(transaction.Commit(), maxon::ERROR_KIND::ILLEGAL_STATE) << "a transaction commits once";
+
+	// Many more, then some taken out again: every node left is found by its id, in its place.
+	transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	for (int i = 3; i <= 100; ++i)
+		EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(),
+			Id(("sampler@" + std::to_string(i)).c_str()));
+	for (int i = 10; i <= 100; i += 10)
+		EXPECT_OK(Node(graph, ("sampler@" + std::to_string(i)).c_str()).Remove());
+	EXPECT_OK(transaction.Commit());
+	const nlohmann::json nodes = nlohmann::json::parse(hosttest::GraphJson(graph))["nodes"];
+	ASSERT_EQ(nodes.size(), 3u + 3u + 98u - 10u);
+	for (const nlohmann::json& node : nodes)
+		EXPECT_EQ(Node(graph, node["id"].get<std::string>().c_str()).GetId(), Id(node["id"].get<std::string>().c_str()));
+	EXPECT_EQ(nodes.back()["id"], "sampler@99");
+	EXPECT_FALSE(Node(graph, "sampler@50").IsValid());
 }
 
 TEST_F(HostNodes, AnUncommittedTransactionRollsEveryEditBack)
@@ -358,6 +390,8 @@ TEST_F(HostNodes, AnUncommittedTransactionRollsEveryEditBack)
 	EXPECT_EQ(hosttest::GraphJson(graph), kDefaultGraph);
 	EXPECT_FALSE(added.IsValid()) << "a handle to a rolled-back node is not valid";
 	EXPECT_FALSE(hosttest::HasOpenTransaction(graph));
+	for (const std::string id : {"extra", "material", "output"})
+		EXPECT_EQ(hosttest::AssetOf(Node(graph, id.c_str())), "test." + id) << "the rolled-back graph finds " << id;
 
 	// Assigning over an open transaction ends it the same way; the generated ids start again.
 	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
@@ -444,10 +478,19 @@ TEST_F(HostNodes, RemoveTakesTheNodeWithItsWires)
 	EXPECT_ERROR_KIND(graph.GetRoot().Remove(), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
 	EXPECT_OK(material.Remove());
 	EXPECT_FALSE(material.IsValid());
+	EXPECT_EQ(hosttest::AssetOf(Node(graph, "output")), "test.output") << "the nodes after it are found still";
+	EXPECT_EQ(hosttest::AssetOf(Node(graph, "extra")), "test.extra");
 	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
 	const nlohmann::json json = nlohmann::json::parse(hosttest::GraphJson(graph));
 	EXPECT_EQ(json["nodes"].size(), 2u);
 	EXPECT_TRUE(json["wires"].empty());
+
+	// Its id is free again: a node added under it comes last.
+	transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_OK(graph.AddChild(Id("material"), Id("test.sampler"), maxon::DataDictionary()));
+	EXPECT_OK(transaction.Commit());
+	EXPECT_EQ(hosttest::AssetOf(Node(graph, "material")), "test.sampler");
+	EXPECT_EQ(nlohmann::json::parse(hosttest::GraphJson(graph))["nodes"][2]["id"], "material");
 }
 
 // ---- the node search -----------------------------------------------------------------------
@@ -842,7 +885,7 @@ TEST_F(HostNodes, SceneFilesKeepTheGraphs)
 	EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(), Id("sampler@1"));
 }
 
-TEST_F(HostNodes, AFileWithABrokenGraphIsNotRead)
+TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 {
 	testutil::TempDir dir;
 	InsertNodeMaterial("node");
@@ -850,32 +893,72 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotRead)
 	const nlohmann::json good = nlohmann::json::parse(testutil::ReadFile(dir.Path("good.c4d")));
 	ASSERT_TRUE(good["materials"][0].contains("graphs"));
 
-	const std::vector<std::pair<std::string, std::function<void(nlohmann::json&)>>> breaks = {
-		{"graphs not an object", [](nlohmann::json& g) { g = 5; }},
-		{"no nodes", [](nlohmann::json& g) { g[kSpace].erase("nodes"); }},
-		{"a node without asset", [](nlohmann::json& g) { g[kSpace]["nodes"][0].erase("asset"); }},
-		{"two nodes of one id", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["id"] = "extra"; }},
-		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; }},
-		{"a vector of two", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Vector64"}, {"value", {1, 2}}}; }},
-		{"a wire to no port", [](nlohmann::json& g) { g[kSpace]["wires"][0]["to"][1] = "nothing"; }},
-		{"a wire from an input", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"] = {"material", "color"}; }},
-		{"a mode out of range", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"][0] = 256; }},
-		{"two modes", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"] = {16, 16}; }},
+	// Each break of the material's "graphs", and why the graph reader refuses the graph (none
+	// where the break is not in a graph).
+	struct Break
+	{
+		const char* what;
+		std::function<void(nlohmann::json&)> change;
+		std::string reason;
+	};
+	const std::vector<Break> breaks = {
+		{"graphs not an object", [](nlohmann::json& g) { g = 5; }, ""},
+		{"no nodes", [](nlohmann::json& g) { g[kSpace].erase("nodes"); }, R"(the graph has no "nodes")"},
+		{"nodes not a list", [](nlohmann::json& g) { g[kSpace]["nodes"] = {{"a", 1}}; }, R"(the graph's "nodes" is not a list)"},
+		{"a node without asset", [](nlohmann::json& g) { g[kSpace]["nodes"][0].erase("asset"); }, R"(a node has no "asset")"},
+		{"a node of an empty id", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = ""; }, "a node has an empty id"},
+		{"two nodes of one id", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["id"] = "extra"; }, R"(two nodes have the id "extra")"},
+		{"two nodes of one long id, quoted in part",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = g[kSpace]["nodes"][1]["id"] = std::string(100, 'x'); },
+			R"(two nodes have the id ")" + std::string(64, 'x') + R"("...)"},
+		{"a port id as a number", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["inputs"][0]["id"] = 7; }, R"(a port's "id" is not text)"},
+		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; },
+			R"(a value of the unknown type "Color")"},
+		{"a vector of two", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Vector64"}, {"value", {1, 2}}}; },
+			"a value that is no Vector64: [1,2]"},
+		{"an Int32 out of its range",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Int32"}, {"value", 2147483648u}}; },
+			"a value that is no Int32: 2147483648"},
+		{"a wire to no port", [](nlohmann::json& g) { g[kSpace]["wires"][0]["to"][1] = "nothing"; },
+			R"(a wire to "output.nothing", which is no input)"},
+		{"a wire from an input", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"] = {"material", "color"}; },
+			R"(a wire from "material.color", which is no output)"},
+		{"a wire from no node", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"][0] = "nowhere"; },
+			R"(a wire from "nowhere.out", which is no output)"},
+		{"a wire end of one piece", [](nlohmann::json& g) { g[kSpace]["wires"][0]["to"] = {"output"}; },
+			R"(a wire's "to" is not a node and a port)"},
+		{"a mode out of range", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"][0] = 256; },
+			R"(a wire's "modes" are not 3 numbers from 0 to 255)"},
+		{"a mode that would wrap to 0", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"][0] = 4294967296u; },
+			R"(a wire's "modes" are not 3 numbers from 0 to 255)"},
+		{"two modes", [](nlohmann::json& g) { g[kSpace]["wires"][0]["modes"] = {16, 16}; },
+			R"(a wire's "modes" are not 3 numbers from 0 to 255)"},
 		{"ports nested too deep",
 			[](nlohmann::json& g) {
 				nlohmann::json port = {{"id", "p"}, {"children", nlohmann::json::array()}};
 				for (int i = 0; i < 40; ++i)
 					port = {{"id", "p"}, {"children", {port}}};
 				g[kSpace]["nodes"][0]["inputs"] = {port};
-			}},
+			},
+			"ports nest deeper than 16 levels"},
 	};
-	for (const auto& [what, change] : breaks)
+	for (const Break& b : breaks)
 	{
 		nlohmann::json broken = good;
-		change(broken["materials"][0]["graphs"]);
+		nlohmann::json& graphs = broken["materials"][0]["graphs"];
+		b.change(graphs);
 		testutil::WriteFile(dir.Path("broken.c4d"), broken.dump());
-		EXPECT_FALSE(hosttest::LoadActiveScene(dir.Path("broken.c4d"))) << what;
+		EXPECT_FALSE(hosttest::LoadActiveScene(dir.Path("broken.c4d"))) << b.what;
+		if (b.reason.empty())
+			continue;
+		std::string reason;
+		EXPECT_TRUE(hosttest::ReadGraph(graphs[kSpace].dump(), kSpace, &reason) == nullptr) << b.what;
+		EXPECT_EQ(reason, b.reason) << b.what;
 	}
 	EXPECT_TRUE(hosttest::LoadActiveScene(dir.Path("good.c4d")));
+	std::string reason = "untouched";
+	const maxon::nodes::NodesGraphModelRef read = hosttest::ReadGraph(good["materials"][0]["graphs"][kSpace].dump(), kSpace, &reason);
+	EXPECT_EQ(hosttest::GraphJson(read), hosttest::GraphJson(InsertNodeMaterial("again")->GetGraph(Id(kSpace)).GetValue()));
+	EXPECT_EQ(reason, "untouched") << "a graph that is read gives no reason";
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // up in its graph at every call; a transaction keeps the graph's state as it was when it
 // began, so that a rollback is putting that state back.
 #include <algorithm>
+#include <utility>
 
 #include "nodes/nodes_internal.h"
 
@@ -9,26 +10,64 @@ namespace maxon
 {
 namespace details
 {
-Node* Graph::FindNode(const std::string& id)
+PortList::PortList(std::vector<Port> ports) : _ports(std::move(ports))
 {
-	for (Node& node : state.nodes)
-	{
-		if (node.id == id)
-			return &node;
-	}
-	return nullptr;
+	if (_ports.size() >= kIndexedFrom)
+		_index.Build(_ports, _ports.size(), _ports.size());
 }
 
-Port* Graph::FindPort(std::vector<Port>& list, const std::vector<std::string>& path)
+Port* PortList::Find(const std::string& id)
 {
-	std::vector<Port>* level = &list;
+	if (_ports.size() < kIndexedFrom)
+	{
+		const auto it = std::find_if(_ports.begin(), _ports.end(), [&](const Port& p) { return p.id == id; });
+		return it != _ports.end() ? &*it : nullptr;
+	}
+	const std::size_t place = _index.Find(_ports, id);
+	return place != IdIndex::kNone ? &_ports[place] : nullptr;
+}
+
+void NodeList::Reserve(std::size_t count)
+{
+	_nodes.reserve(count);
+	_index.Build(_nodes, _nodes.size(), count);
+}
+
+Node* NodeList::Find(const std::string& id)
+{
+	const std::size_t place = _index.Find(_nodes, id);
+	return place != IdIndex::kNone ? &_nodes[place] : nullptr;
+}
+
+bool NodeList::Add(Node node)
+{
+	_nodes.push_back(std::move(node));
+	if (_index.AddLast(_nodes))
+		return true;
+	_nodes.pop_back();
+	return false;
+}
+
+void NodeList::Remove(const std::string& id)
+{
+	const std::size_t place = _index.Find(_nodes, id);
+	if (place == IdIndex::kNone)
+		return;
+	_nodes.erase(_nodes.begin() + static_cast<std::ptrdiff_t>(place));
+	_index.Build(_nodes, _nodes.size(), _nodes.size());
+}
+
+Node* Graph::FindNode(const std::string& id) { return state.nodes.Find(id); }
+
+Port* Graph::FindPort(PortList& list, const std::vector<std::string>& path)
+{
+	PortList* level = &list;
 	Port* port = nullptr;
 	for (const std::string& id : path)
 	{
-		const auto it = std::find_if(level->begin(), level->end(), [&](const Port& p) { return p.id == id; });
-		if (it == level->end())
+		port = level->Find(id);
+		if (port == nullptr)
 			return nullptr;
-		port = &*it;
 		level = &port->children;
 	}
 	return port;
@@ -154,7 +193,7 @@ Result<void> GraphNode::Remove() const
 		return IllegalArgumentError(MAXON_SOURCE_LOCATION, "Remove of something that is not a node"_s);
 	details::GraphState& state = _graph->state;
 	std::erase_if(state.wires, [&](const details::Wire& w) { return w.from.node == _node || w.to.node == _node; });
-	std::erase_if(state.nodes, [&](const Node& n) { return n.id == _node; });
+	state.nodes.Remove(_node);
 	return OK;
 }
 
@@ -295,9 +334,8 @@ Result<GraphNode> GraphModelInterface::AddChild(const Id& childId, const Id& ass
 	std::string id = childId.GetCString();
 	if (id.empty())
 		id = GeneratedId(*_graph, asset->id);
-	else if (_graph->FindNode(id) != nullptr)
+	if (!_graph->state.nodes.Add(hostnodes::MakeNode(id, *asset)))
 		return IllegalArgumentError(MAXON_SOURCE_LOCATION, "the graph already has a node "_s + childId.ToString());
-	_graph->state.nodes.push_back(hostnodes::MakeNode(id, *asset));
 	return GraphNode(_graph, id);
 }
 

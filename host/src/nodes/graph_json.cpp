@@ -4,8 +4,13 @@
 //    "wires":[{"from":[node,port],"to":[node,port],"modes":[Int,Int,Int]}...]}
 //   PORT {"id","value":{"type","value"} (only when set),"children":[PORT...]}
 // A wire names a child port by its path with "/". Reading checks every piece; a graph that is not
-// in this shape, whose ports nest deeper than kMaxPortDepth or whose wires do not join an existing
-// output to an existing input is refused.
+// in this shape, with two nodes of one id, a value that does not fit its type, ports nested deeper
+// than kMaxPortDepth or a wire that does not join an existing output to an existing input is
+// refused, and the refusal says which. Nodes and ports are found through their lists' indexes, so
+// reading takes time in proportion to the graph's size.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "nodes/nodes_internal.h"
@@ -24,7 +29,7 @@ std::string PathText(const std::vector<std::string>& path)
 	return text;
 }
 
-nlohmann::ordered_json PortsToJson(const std::vector<Port>& ports)
+nlohmann::ordered_json PortsToJson(const maxon::details::PortList& ports)
 {
 	nlohmann::ordered_json list = nlohmann::ordered_json::array();
 	for (const Port& port : ports)
@@ -83,81 +88,145 @@ namespace
 using json = nlohmann::json;
 using maxon::details::Graph;
 using maxon::details::Node;
+using maxon::details::PortList;
 using maxon::details::Wire;
 using maxon::details::WireEnd;
 
 // Ports of an asset nest a level or two; a file that nests them deeper is not one of ours.
 constexpr int kMaxPortDepth = 16;
 
+// Why a graph is refused, for the refusal of the file that holds it.
 struct Refused
 {
+	std::string reason;
 };
 
-const json& At(const json& object, const char* key)
+[[noreturn]] void Refuse(std::string reason)
 {
-	if (!object.is_object() || !object.contains(key))
-		throw Refused();
-	return object.at(key);
+	throw Refused{std::move(reason)};
 }
 
-const std::string& Text(const json& value)
+// A reason quotes at most this much of what the file holds: a file may hold a megabyte in one id.
+constexpr std::size_t kMostQuoted = 64;
+
+// Text of the file in a reason, as a JSON string, cut after kMostQuoted bytes.
+std::string Quoted(const std::string& text)
 {
+	if (text.size() <= kMostQuoted)
+		return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+	return json(text.substr(0, kMostQuoted)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+}
+
+// The value of key in object; what names the object in the reason of a refusal.
+const json& At(const json& object, const char* key, const char* what)
+{
+	if (!object.is_object())
+		Refuse(std::string(what) + " is not an object");
+	const auto it = object.find(key);
+	if (it == object.end())
+		Refuse(std::string(what) + " has no \"" + key + "\"");
+	return *it;
+}
+
+const std::string& TextAt(const json& object, const char* key, const char* what)
+{
+	const json& value = At(object, key, what);
 	if (!value.is_string())
-		throw Refused();
+		Refuse(std::string(what) + "'s \"" + key + "\" is not text");
 	return value.get_ref<const std::string&>();
 }
 
-const json& List(const json& value)
+const json& ListAt(const json& object, const char* key, const char* what)
 {
+	const json& value = At(object, key, what);
 	if (!value.is_array())
-		throw Refused();
+		Refuse(std::string(what) + "'s \"" + key + "\" is not a list");
 	return value;
+}
+
+// An integer that T holds as it is; nlohmann-json keeps large positive numbers apart as unsigned.
+template <typename T>
+bool IsIntegerOf(const json& v)
+{
+	if (v.is_number_unsigned())
+		return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+	if (!v.is_number_integer())
+		return false;
+	const std::int64_t n = v.get<std::int64_t>();
+	return n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max();
+}
+
+bool IsVector(const json& v)
+{
+	return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
 }
 
 maxon::Data DataFrom(const json& j)
 {
-	const std::string& type = Text(At(j, "type"));
-	const json& v = At(j, "value");
+	const std::string& type = TextAt(j, "type", "a value");
+	const json& v = At(j, "value", "a value");
 	if (type == "Bool" && v.is_boolean())
 		return maxon::Data(v.get<bool>());
-	if (type == "Int32" && v.is_number_integer())
+	if (type == "Int32" && IsIntegerOf<maxon::Int32>(v))
 		return maxon::Data(v.get<maxon::Int32>());
-	if (type == "Int64" && v.is_number_integer())
+	if (type == "Int64" && IsIntegerOf<maxon::Int64>(v))
 		return maxon::Data(v.get<maxon::Int64>());
 	if (type == "Float64" && v.is_number())
 		return maxon::Data(v.get<maxon::Float64>());
-	if (type == "String")
-		return maxon::Data(maxon::String(Text(v).data(), static_cast<maxon::Int>(Text(v).size())));
-	if (type == "Id")
-		return maxon::Data(maxon::Id(Text(v).c_str()));
-	if (type == "Vector64" && v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+	if ((type == "String" || type == "Id") && v.is_string())
+	{
+		const std::string& text = v.get_ref<const std::string&>();
+		if (type == "Id")
+			return maxon::Data(maxon::Id(text.c_str()));
+		return maxon::Data(maxon::String(text.data(), static_cast<maxon::Int>(text.size())));
+	}
+	if (type == "Vector64" && IsVector(v))
 		return maxon::Data(maxon::Vector64(v[0].get<double>(), v[1].get<double>(), v[2].get<double>()));
-	throw Refused();
+	static const std::set<std::string> kTypes = {"Bool", "Int32", "Int64", "Float64", "String", "Id", "Vector64"};
+	if (kTypes.count(type) == 0)
+		Refuse("a value of the unknown type " + Quoted(type));
+	std::string shown = v.dump(-1, ' ', false, json::error_handler_t::replace);
+	if (shown.size() > kMostQuoted)
+		shown = shown.substr(0, kMostQuoted) + "...";
+	Refuse("a value that is no " + type + ": " + shown);
 }
 
-std::vector<Port> PortsFrom(const json& list, int depth)
+PortList PortsFrom(const json& list, int depth)
 {
 	if (depth > kMaxPortDepth)
-		throw Refused();
+		Refuse("ports nest deeper than " + std::to_string(kMaxPortDepth) + " levels");
 	std::vector<Port> ports;
-	for (const json& p : List(list))
+	for (const json& p : list)
 	{
-		Port port{Text(At(p, "id")), maxon::Data(), {}};
+		Port port{TextAt(p, "id", "a port"), maxon::Data(), {}};
 		if (p.contains("value"))
 			port.value = DataFrom(p.at("value"));
 		if (p.contains("children"))
-			port.children = PortsFrom(p.at("children"), depth + 1);
+			port.children = PortsFrom(ListAt(p, "children", "a port"), depth + 1);
 		ports.push_back(std::move(port));
 	}
-	return ports;
+	return PortList(std::move(ports));
 }
 
-WireEnd EndFrom(const json& j)
+void AddNodeFrom(Graph& graph, const json& n)
 {
-	if (!j.is_array() || j.size() != 2)
-		throw Refused();
-	WireEnd end{Text(j[0]), {}};
-	const std::string& path = Text(j[1]);
+	Node node{TextAt(n, "id", "a node"), TextAt(n, "asset", "a node"), PortsFrom(ListAt(n, "inputs", "a node"), 1),
+		PortsFrom(ListAt(n, "outputs", "a node"), 1)};
+	if (node.id.empty())
+		Refuse("a node has an empty id");
+	const std::string id = node.id;
+	if (!graph.state.nodes.Add(std::move(node)))
+		Refuse("two nodes have the id " + Quoted(id));
+}
+
+// The end of a wire as [node, port path].
+WireEnd EndFrom(const json& wire, const char* key)
+{
+	const json& j = At(wire, key, "a wire");
+	if (!j.is_array() || j.size() != 2 || !j[0].is_string() || !j[1].is_string())
+		Refuse(std::string("a wire's \"") + key + "\" is not a node and a port");
+	WireEnd end{j[0].get<std::string>(), {}};
+	const std::string& path = j[1].get_ref<const std::string&>();
 	std::size_t from = 0;
 	for (;;)
 	{
@@ -169,51 +238,60 @@ WireEnd EndFrom(const json& j)
 	}
 	return end;
 }
+
+maxon::Wires ModesFrom(const json& wire)
+{
+	const json& modes = ListAt(wire, "modes", "a wire");
+	const auto isMode = [](const json& m) { return m.is_number_unsigned() && m.get<std::uint64_t>() <= 255; };
+	if (modes.size() != static_cast<std::size_t>(maxon::Wires::COUNT) || !std::all_of(modes.begin(), modes.end(), isMode))
+		Refuse("a wire's \"modes\" are not " + std::to_string(maxon::Wires::COUNT) + " numbers from 0 to 255");
+	maxon::Wires wires;
+	for (maxon::Int i = 0; i < maxon::Wires::COUNT; ++i)
+		wires[i] = static_cast<maxon::WIRE_MODE>(modes[static_cast<std::size_t>(i)].get<std::uint64_t>());
+	return wires;
+}
+
+Wire WireFrom(Graph& graph, const json& w)
+{
+	Wire wire{EndFrom(w, "from"), EndFrom(w, "to"), ModesFrom(w)};
+	Node* from = graph.FindNode(wire.from.node);
+	if (from == nullptr || Graph::FindPort(from->outputs, wire.from.port) == nullptr)
+		Refuse("a wire from " + Quoted(wire.from.node + "." + PathText(wire.from.port)) + ", which is no output");
+	Node* to = graph.FindNode(wire.to.node);
+	if (to == nullptr || Graph::FindPort(to->inputs, wire.to.port) == nullptr)
+		Refuse("a wire to " + Quoted(wire.to.node + "." + PathText(wire.to.port)) + ", which is no input");
+	return wire;
+}
 }  // namespace
 
-std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string& space)
+std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string& space, std::string* reason)
 {
 	try
 	{
 		auto graph = std::make_shared<Graph>();
 		graph->space = space;
-		for (const json& n : List(At(j, "nodes")))
-		{
-			Node node{Text(At(n, "id")), Text(At(n, "asset")), PortsFrom(At(n, "inputs"), 1), PortsFrom(At(n, "outputs"), 1)};
-			if (node.id.empty() || graph->FindNode(node.id) != nullptr)
-				throw Refused();
-			graph->state.nodes.push_back(std::move(node));
-		}
-		for (const json& w : List(At(j, "wires")))
-		{
-			Wire wire{EndFrom(At(w, "from")), EndFrom(At(w, "to")), maxon::Wires()};
-			const json& modes = List(At(w, "modes"));
-			if (modes.size() != maxon::Wires::COUNT)
-				throw Refused();
-			for (maxon::Int i = 0; i < maxon::Wires::COUNT; ++i)
-			{
-				if (!modes[i].is_number_unsigned() || modes[i].get<unsigned>() > 255)
-					throw Refused();
-				wire.modes[i] = static_cast<maxon::WIRE_MODE>(modes[i].get<unsigned>());
-			}
-			Node* from = graph->FindNode(wire.from.node);
-			Node* to = graph->FindNode(wire.to.node);
-			if (from == nullptr || to == nullptr || Graph::FindPort(from->outputs, wire.from.port) == nullptr ||
-				Graph::FindPort(to->inputs, wire.to.port) == nullptr)
-				throw Refused();
-			graph->state.wires.push_back(std::move(wire));
-		}
-		graph->saved = graph->state;
+		const json& nodes = ListAt(j, "nodes", "the graph");
+		graph->state.nodes.Reserve(nodes.size());
+		for (const json& n : nodes)
+			AddNodeFrom(*graph, n);
+		const json& wires = ListAt(j, "wires", "the graph");
+		graph->state.wires.reserve(wires.size());
+		for (const json& w : wires)
+			graph->state.wires.push_back(WireFrom(*graph, w));
+		// No rollback point: a transaction takes its own when it begins.
 		return graph;
 	}
-	catch (const Refused&)
+	catch (const Refused& refused)
 	{
-		return nullptr;
+		if (reason != nullptr)
+			*reason = refused.reason;
 	}
-	catch (const json::exception&)
+	catch (const json::exception& e)
 	{
-		return nullptr;
+		if (reason != nullptr)
+			*reason = e.what();
 	}
+	return nullptr;
 }
 
 namespace
@@ -234,27 +312,33 @@ std::string ValueText(const maxon::Data& value)
 	       j["type"].get<std::string>() + ")";
 }
 
+// The wires into the inputs, by node and port path, each input's in the graph's order.
+using WiresIn = std::multimap<std::pair<std::string, std::vector<std::string>>, const Wire*>;
+
 // The inputs that have a value or a wire, child ports by their path.
-void DescribeInputs(const Graph& graph, const Node& node, const std::vector<Port>& ports, std::vector<std::string>& path,
-	std::string& out, const std::string& indent)
+void DescribeInputs(const Graph& graph, const WiresIn& wiresIn, const Node& node, const PortList& ports,
+	std::vector<std::string>& path, std::string& out, const std::string& indent)
 {
 	for (const Port& port : ports)
 	{
 		path.push_back(port.id);
 		std::string name;
 		for (const std::string& id : path)
-			name += (name.empty() ? "" : "/") + Short(id, node.asset);
+		{
+			if (!name.empty())
+				name += '/';
+			name += Short(id, node.asset);
+		}
 		if (port.value.IsPopulated())
 			out += indent + name + " = " + ValueText(port.value) + "\n";
-		for (const Wire& w : graph.state.wires)
+		const auto [first, last] = wiresIn.equal_range({node.id, path});
+		for (auto it = first; it != last; ++it)
 		{
-			if (w.to.node == node.id && w.to.port == path)
-			{
-				const Node* from = graph.FindNode(w.from.node);
-				out += indent + name + " <- " + w.from.node + "." + Short(PathText(w.from.port), from != nullptr ? from->asset : "") + "\n";
-			}
+			const Wire& w = *it->second;
+			const Node* from = graph.FindNode(w.from.node);
+			out += indent + name + " <- " + w.from.node + "." + Short(PathText(w.from.port), from != nullptr ? from->asset : "") + "\n";
 		}
-		DescribeInputs(graph, node, port.children, path, out, indent);
+		DescribeInputs(graph, wiresIn, node, port.children, path, out, indent);
 		path.pop_back();
 	}
 }
@@ -262,12 +346,15 @@ void DescribeInputs(const Graph& graph, const Node& node, const std::vector<Port
 
 void DescribeGraph(const Graph& graph, std::string& out, const std::string& indent)
 {
+	WiresIn wiresIn;
+	for (const Wire& w : graph.state.wires)
+		wiresIn.emplace(std::make_pair(w.to.node, w.to.port), &w);
 	out += indent + "graph " + graph.space + "\n";
 	for (const Node& node : graph.state.nodes)
 	{
 		out += indent + "  " + node.id + " [" + node.asset + "]\n";
 		std::vector<std::string> path;
-		DescribeInputs(graph, node, node.inputs, path, out, indent + "    ");
+		DescribeInputs(graph, wiresIn, node, node.inputs, path, out, indent + "    ");
 	}
 }
 }  // namespace hostnodes

@@ -79,6 +79,19 @@ std::string GraphJson(const maxon::GraphModelRef& graph)
 	return hostnodes::GraphToJson(*graph.GetStandInGraph()).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+maxon::nodes::NodesGraphModelRef ReadGraph(const std::string& json, const std::string& spaceId, std::string* reason)
+{
+	const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+	if (parsed.is_discarded())
+	{
+		if (reason != nullptr)
+			*reason = "not JSON";
+		return maxon::nodes::NodesGraphModelRef();
+	}
+	std::shared_ptr<maxon::details::Graph> graph = hostnodes::GraphFromJson(parsed, spaceId, reason);
+	return graph != nullptr ? maxon::nodes::NodesGraphModelRef(std::move(graph)) : maxon::nodes::NodesGraphModelRef();
+}
+
 std::string AssetOf(const maxon::GraphNode& node)
 {
 	if (node.GetKind() != maxon::NODE_KIND::NODE)

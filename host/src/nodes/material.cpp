@@ -4,6 +4,7 @@
 // scene files.
 #include <utility>
 
+#include "nodes/material.h"
 #include "nodes/nodes_internal.h"
 #include "scene/scene_internal.h"
 
@@ -74,17 +75,12 @@ public:
 	}
 };
 
-std::unique_ptr<hostscene::NodeExtra> MakeGraphs(BaseList2D*) { return std::make_unique<MaterialGraphs>(); }
+}  // namespace
 
-// Every material of type Mmaterial holds graphs from the host's start on, so that a scene file's
-// graphs are read back whatever ran before (node materials are part of the host, not a plug-in).
-const bool g_nodeMaterials = [] {
-	hostscene::NodeType type = *hostscene::FindNodeType(Mmaterial);
-	type.makeExtra = &MakeGraphs;
-	hostscene::RegisterNodeType(type);
-	return true;
-}();
+std::unique_ptr<hostscene::NodeExtra> MakeMaterialGraphs(BaseList2D*) { return std::make_unique<MaterialGraphs>(); }
 
+namespace
+{
 // The material's graphs; nullptr for a material of another type. A material made before the
 // host's start (there is none) would get them here.
 MaterialGraphs* GraphsOf(const NodeMaterial* material, bool make)

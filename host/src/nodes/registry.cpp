@@ -14,7 +14,7 @@ using maxon::details::Port;
 using hostnodes::Registry;
 using hostnodes::TheRegistry;
 
-std::vector<Port> MakePorts(const std::vector<hosttest::PortSpec>& specs, const std::string& asset)
+maxon::details::PortList MakePorts(const std::vector<hosttest::PortSpec>& specs, const std::string& asset)
 {
 	const Registry& registry = TheRegistry();
 	std::vector<Port> ports;
@@ -24,7 +24,7 @@ std::vector<Port> MakePorts(const std::vector<hosttest::PortSpec>& specs, const 
 			continue;
 		ports.push_back(Port{spec.id, maxon::Data(), MakePorts(spec.children, asset)});
 	}
-	return ports;
+	return maxon::details::PortList(std::move(ports));
 }
 }  // namespace
 
@@ -82,7 +82,8 @@ maxon::Result<std::shared_ptr<Graph>> BuildDefaultGraph(const maxon::Id& spaceId
 		const hosttest::NodeAsset* asset = FindAsset(node.asset);
 		if (asset == nullptr)
 			return maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "unknown node asset "_s + maxon::String(node.asset.c_str()));
-		graph->state.nodes.push_back(MakeNode(node.id, *asset));
+		if (!graph->state.nodes.Add(MakeNode(node.id, *asset)))
+			return maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "two default nodes of the id "_s + maxon::String(node.id.c_str()));
 	}
 	// A wire whose node or port was left out is left out too.
 	for (const hosttest::DefaultWire& w : space->second.wires)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "hosttest/harness.h"
+#include "nodes/material.h"
 #include "scene/scene_internal.h"
 
 namespace hostscene
@@ -43,6 +44,9 @@ void RegisterHostTypes(SceneState& scene)
 		type.label = t.label;
 		scene.types[t.type] = type;
 	}
+	// Registered here, at the scene's first use, and not by the nodes area itself: a registration
+	// that a static initialiser makes is lost when the linker drops its object from a program.
+	scene.types[Mmaterial].makeExtra = &hostnodes::MakeMaterialGraphs;
 }
 
 void Register(SceneState& scene, Node* node)

@@ -76,6 +76,10 @@ maxon::nodes::NodesGraphModelRef NewGraph(const std::string& spaceId);
 // with "value" only for a port whose default value was set. Child ports of a wire's port are
 // named by their path with "/" ("tex0/path"). "null" for a null reference.
 std::string GraphJson(const maxon::GraphModelRef& graph);
+// A graph of its own read from JSON text of GraphJson's shape, as a scene file's reader reads a
+// material's graph of the space; a null reference for text that is not such a graph, with why in
+// reason (when given), e.g. "two nodes have the id \"extra\"".
+maxon::nodes::NodesGraphModelRef ReadGraph(const std::string& json, const std::string& spaceId, std::string* reason = nullptr);
 // The asset of a true node; empty for anything else.
 std::string AssetOf(const maxon::GraphNode& node);
 // Whether the graph has an open transaction.
