@@ -41,11 +41,14 @@ TEST_F(HostSceneFileGraphs, AMaterialsGraphIsReadWhereNothingElseUsedNodeGraphs)
 	EXPECT_NE(tree.find("        color <- tex.out\n"), std::string::npos) << tree;
 	KillDocument(doc);
 
-	// The reader checks the graph, too: a wire to a port that is not there refuses the file.
+	// The reader checks the graph, too: a wire to a port that is not there refuses the file, and
+	// the refusal says so and where.
 	json broken = json::parse(kGraph);
 	broken["wires"][0]["to"][1] = "nothing";
+	maxon::String reason;
 	EXPECT_EQ(LoadDocument(Filename(dir.Write("broken.c4d", SceneWithGraph(broken.dump())).c_str()),
-				  SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr),
+				  SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason),
 		nullptr);
+	EXPECT_EQ(reason.GetUtf8(), "a node graph is refused: a wire to \"material.nothing\", which is no input (in /materials/0)");
 }
 }  // namespace

@@ -61,14 +61,20 @@ public:
 		const auto it = node.find("graphs");
 		if (it == node.end())
 			return true;
-		*reason = "a node graph is not of the graph's shape";  // of each refusal below
 		if (!it->is_object())
+		{
+			*reason = "\"graphs\" is not an object";
 			return false;
+		}
 		for (const auto& [space, value] : it->items())
 		{
-			std::shared_ptr<maxon::details::Graph> graph = GraphFromJson(value, space);
+			std::string why;
+			std::shared_ptr<maxon::details::Graph> graph = GraphFromJson(value, space, &why);
 			if (graph == nullptr)
+			{
+				*reason = "a node graph is refused: " + why;
 				return false;
+			}
 			graphs.emplace_back(Id(space.c_str()), NodesGraphModelRef(std::move(graph)));
 		}
 		return true;
