@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,9 +215,9 @@ mode_t ModeOf(const std::string& path)
 	return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
-// SaveScene in a child process whose files may not grow beyond limit bytes, as a full disk stops
-// a writer; what it said ("saved" or the reason).
-std::string SaveWithFileSizeLimit(BaseDocument* doc, const std::string& path, rlim_t limit)
+// SaveScene in a child process that prepare has set up first (prepare returns why it could not,
+// or nothing); what the save said ("saved" or the reason).
+std::string SaveInChild(BaseDocument* doc, const std::string& path, const std::function<std::string()>& prepare)
 {
 	int pipeEnds[2];
 	if (::pipe(pipeEnds) != 0)
@@ -225,14 +226,8 @@ std::string SaveWithFileSizeLimit(BaseDocument* doc, const std::string& path, rl
 	if (child == 0)
 	{
 		::close(pipeEnds[0]);
-		std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-		rlimit size{};
-		::getrlimit(RLIMIT_FSIZE, &size);
-		size.rlim_cur = limit;
-		std::string error;
-		if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
-			error = "no limit";
-		else if (hosttest::SaveScene(doc, path, &error))
+		std::string error = prepare();
+		if (error.empty() && hosttest::SaveScene(doc, path, &error))
 			error = "saved";
 		const ssize_t written = ::write(pipeEnds[1], error.data(), error.size());
 		::_exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
@@ -247,6 +242,30 @@ std::string SaveWithFileSizeLimit(BaseDocument* doc, const std::string& path, rl
 	if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
 		return "the child failed";
 	return said;
+}
+
+// SaveScene where files may not grow beyond limit bytes, as a full disk stops a writer.
+std::string SaveWithFileSizeLimit(BaseDocument* doc, const std::string& path, rlim_t limit)
+{
+	return SaveInChild(doc, path, [limit] {
+		std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+		rlimit size{};
+		::getrlimit(RLIMIT_FSIZE, &size);
+		size.rlim_cur = limit;
+		return ::setrlimit(RLIMIT_FSIZE, &size) == 0 ? std::string() : std::string("no limit");
+	});
+}
+
+// SaveScene as a user who is not the superuser (who may write any file): run as root, the save
+// runs as nobody.
+std::string SaveAsAPlainUser(BaseDocument* doc, const std::string& path)
+{
+	return SaveInChild(doc, path, [] {
+		constexpr uid_t kNobody = 65534;
+		if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+			return std::string("cannot become nobody");
+		return std::string();
+	});
 }
 }  // namespace
 
@@ -536,14 +555,12 @@ TEST_F(HostSceneFileTest, ASaveKeepsTheReplacedFilesPermissionsAndFollowsLinks)
 
 TEST_F(HostSceneFileTest, AFileTheUserMayNotWriteIsNotReplaced)
 {
-	if (::geteuid() == 0)
-		GTEST_SKIP() << "the superuser may write any file";
 	TempDir dir;
+	// The folder lets anyone rename into it: only the file's own mode forbids the save.
+	ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
 	const std::string path = dir.Write("scene.c4d", "read only\n");
 	ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-	std::string error;
-	EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), path, &error));
-	EXPECT_EQ(error, "cannot write " + path + ": Permission denied");
+	EXPECT_EQ(SaveAsAPlainUser(GetActiveDocument(), path), "cannot write " + path + ": Permission denied");
 	EXPECT_EQ(testutil::ReadFile(path), "read only\n");
 	EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"scene.c4d"});
 }
