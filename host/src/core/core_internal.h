@@ -82,6 +82,11 @@ void ResetPreferences();
 
 // ---- files and folder listings (file.cpp) --------------------------------------------------
 
+// Writes text as the file at path, replacing what was there only once all of it is on the disk
+// (replace_file.cpp, which says what it decides about links and permissions); false, with the
+// reason in *error, and the file at path as it was.
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
+
 enum class FileKind
 {
 	Regular,

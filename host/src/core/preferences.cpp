@@ -232,23 +232,14 @@ void ForgetPreferences()
 	g_prefsFileHeld = false;
 }
 
-// Writes beside the target and renames, so a crash never leaves half a file behind.
+// Replaces the file only once all of it is on the disk, so a full disk or a crash never leaves
+// half a file behind.
 bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins)
 {
 	if (g_prefsFileHeld)
 		return false;
-	const std::string text = PluginsToJson(plugins).dump(1, '\t');
-	const std::string temp = path + ".tmp" + std::to_string(::getpid());
-	FILE* f = std::fopen(temp.c_str(), "wb");
-	if (f == nullptr)
-		return false;
-	bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-	ok = std::fputc('\n', f) != EOF && ok;
-	ok = std::fclose(f) == 0 && ok;
-	if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
-		return true;
-	std::remove(temp.c_str());
-	return false;
+	std::string error;
+	return ReplaceFile(path, PluginsToJson(plugins).dump(1, '\t') + "\n", &error);
 }
 }  // namespace hostcore
 

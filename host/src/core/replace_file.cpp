@@ -1,5 +1,5 @@
-// Saving a scene file so that a failed save loses nothing: the text goes to a temporary file in
-// the target's folder (so on its file system), is flushed to the disk and renamed over the target
+// Writing a file so that a failed write loses nothing (scene files, the preferences): the text
+// goes to a temporary file in the target's folder (so on its file system), is flushed to the disk and renamed over the target
 // only when all of it is there. On any failure (a full disk, a file size limit, a folder that
 // refuses) the target stays as it was, byte for byte, and the temporary file is removed.
 //
@@ -22,9 +22,9 @@
 #include <cstring>
 #include <string>
 
-#include "scene/scene_internal.h"
+#include "core/core_internal.h"
 
-namespace hostscene
+namespace hostcore
 {
 namespace
 {
@@ -153,4 +153,4 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string* 
 	FlushFolderOf(target);
 	return true;
 }
-}  // namespace hostscene
+}  // namespace hostcore

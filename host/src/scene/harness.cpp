@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hosttest/scene.h"
+#include "core/core_internal.h"
 #include "scene/scene_internal.h"
 
 namespace hostscene
@@ -78,7 +79,7 @@ bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 	if (ok)
 	{
 		text += '\n';
-		ok = hostscene::ReplaceFile(path, text, &reason);
+		ok = hostcore::ReplaceFile(path, text, &reason);
 	}
 	if (!ok && error != nullptr)
 		*error = doc == nullptr ? "there is no document" : "cannot write " + path + ": " + reason;

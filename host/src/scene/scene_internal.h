@@ -330,9 +330,6 @@ std::string SceneDump(const Node* doc);
 // the reader's defaults left out. False, with the reason in *error, when it would be longer than
 // limit bytes: building stops soon after the limit, so the text never grows far beyond it.
 bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::string* error);
-// Writes text as the file at path, replacing what was there only once all of it is on the disk
-// (scene_save.cpp); false, with the reason in *error, and the file at path as it was.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
 // A document from scene file text; nullptr with the reason in *error.
 Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error);
 
