@@ -2,7 +2,9 @@
 // Redshift stand-in, node materials, shader plug-ins): the node behind every facade of the scene
 // classes, the registry of live nodes and of node types, and the documents' own state.
 //
-// Seams for other areas (include this header; never the other way round):
+// Seams for other areas (include this header; never the other way round, with one exception: node
+// materials are the host's own, so the scene gives Mmaterial their graphs, nodes/material.h, when it
+// registers its own types, instead of trusting a static initialiser that a linker may drop):
 // - Node types. Every type that Alloc accepts is registered (RegisterNodeType); the host's own
 //   are registered at the scene's first use. An area registers its types (a Redshift light
 //   object, a video post, a shader plug-in) with their kind and label, and may give a type:

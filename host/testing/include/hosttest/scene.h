@@ -43,7 +43,7 @@ std::string SceneTree(BaseDocument* doc);
 
 // Writes the document as a scene file: the dump without undo and events, keys at the reader's
 // defaults left out (the shape heads host/src/scene/scene_json.cpp). The text goes to a temporary
-// file beside path, renamed over it once written and flushed (host/src/scene/scene_save.cpp).
+// file beside path, renamed over it once written and flushed (host/src/core/replace_file.cpp).
 // False, with the reason in *error ("cannot write PATH: ..."), when the file cannot be written,
 // when path is a folder, FIFO or device, or when the file would be larger than LoadDocument reads;
 // the file at path is then as it was.
