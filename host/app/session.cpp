@@ -7,6 +7,8 @@
 //   prefs FILE            the preferences file (read now and at every start)
 //   os windows|other      what GeGetCurrentOS answers
 //   redshift on|off       Redshift installed or not (its plug-in, objects and node space)
+//   material-preview running|finished
+//                         whether the host is rendering a material preview (finished at first)
 //   start                 load and start the module (after quit: a restart of the host)
 //   execute ID            run a registered command; its dialog becomes "the manager"
 //   set GADGET VALUE      set a manager gadget as the user would, then Command
@@ -223,6 +225,8 @@ private:
 			return Os(rest);
 		if (action == "redshift")
 			return Redshift(rest);
+		if (action == "material-preview")
+			return MaterialPreview(rest);
 		if (action == "start")
 			return NoArguments(rest, [this] { return Start(); });
 		if (action == "execute")
@@ -304,6 +308,14 @@ private:
 			hosttest::UninstallRedshift();
 		else
 			return "expects on or off";
+		return std::string();
+	}
+
+	std::string MaterialPreview(const std::string& rest)
+	{
+		if (rest != "running" && rest != "finished")
+			return "expects running or finished";
+		hosttest::SetRunning(CHECKISRUNNING::MATERIALPREVIEWRUNNING, rest == "running");
 		return std::string();
 	}
 
