@@ -3,8 +3,10 @@
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -17,9 +19,37 @@ extern char** environ;
 
 namespace hostrun
 {
+namespace detail
+{
+// Opens path as descriptor fd (for the started program, after fork).
+inline bool Redirect(int fd, const char* path, int flags)
+{
+	const int opened = ::open(path, flags, 0644);
+	if (opened < 0)
+		return false;
+	if (opened == fd)
+		return true;
+	const bool moved = ::dup2(opened, fd) == fd;
+	::close(opened);
+	return moved;
+}
+
+// The actions a program gets from a user's shell, where a test may ignore or block some.
+inline bool DefaultSignals()
+{
+	sigset_t none;
+	sigemptyset(&none);
+	struct sigaction byDefault{};
+	byDefault.sa_handler = SIG_DFL;
+	return ::sigaction(SIGXFSZ, &byDefault, nullptr) == 0 && ::sigaction(SIGPIPE, &byDefault, nullptr) == 0 &&
+		::sigprocmask(SIG_SETMASK, &none, nullptr) == 0;
+}
+}  // namespace detail
+
 struct HostRun
 {
 	int status = -1;  // exit status, -1 when velkin-host did not exit normally
+	int signal = 0;   // the signal that ended it, if one did
 	std::string out;
 	std::string err;
 
@@ -33,11 +63,18 @@ struct HostRun
 	}
 };
 
-// Runs `velkin-host ARGS...` (the program VELKIN_HOST names) with standard input read from
-// inputFile, or from /dev/null when it is empty, in workingFolder (empty: the test's own).
-// Output and errors pass through files in dir.
-inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std::string>& args,
-	const std::string& inputFile = "", const std::string& workingFolder = "")
+// How velkin-host is started, beyond its arguments.
+struct HostStart
+{
+	std::string inputFile;      // standard input; empty: nothing (/dev/null)
+	std::string workingFolder;  // empty: the test's own
+	rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write, as `ulimit -f` sets it
+};
+
+// Runs `velkin-host ARGS...` (the program VELKIN_HOST names) as start says, with the signals'
+// default actions whatever this test ignores. Output and errors pass through files in dir, which
+// the file size limit holds too.
+inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std::string>& args, const HostStart& start)
 {
 	const char* host = std::getenv("VELKIN_HOST");
 	EXPECT_NE(host, nullptr) << "VELKIN_HOST names the velkin-host under test";
@@ -45,6 +82,7 @@ inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std
 		return {};
 	const std::string out = dir.Path("velkin-host.out");
 	const std::string err = dir.Path("velkin-host.err");
+	const std::string in = start.inputFile.empty() ? "/dev/null" : start.inputFile;  // read only
 	std::vector<std::string> words{host};
 	words.insert(words.end(), args.begin(), args.end());
 	std::vector<char*> argv;
@@ -52,23 +90,38 @@ inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std
 		argv.push_back(word.data());
 	argv.push_back(nullptr);
 
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	if (!workingFolder.empty())
-		posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-	pid_t pid = 0;
-	const int spawned = posix_spawn(&pid, host, &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	EXPECT_EQ(spawned, 0) << "cannot start " << host;
+	// Only async-signal-safe calls between fork and exec: the test may run threads.
+	const pid_t pid = ::fork();
+	if (pid == 0)
+	{
+		const rlimit limit{start.fileSizeLimit, start.fileSizeLimit};
+		const bool ready = detail::Redirect(0, in.c_str(), O_RDONLY) && detail::Redirect(1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
+			detail::Redirect(2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
+			(start.workingFolder.empty() || ::chdir(start.workingFolder.c_str()) == 0) &&
+			(start.fileSizeLimit == RLIM_INFINITY || ::setrlimit(RLIMIT_FSIZE, &limit) == 0) && detail::DefaultSignals();
+		if (ready)
+			::execve(host, argv.data(), environ);
+		::_exit(127);
+	}
+	EXPECT_GT(pid, 0) << "cannot start " << host;
 	HostRun run;
 	int status = 0;
-	if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-		run.status = WEXITSTATUS(status);
+	if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+	{
+		run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+	}
+	EXPECT_NE(run.status, 127) << "cannot start " << host;
 	run.out = testutil::ReadFile(out);
 	run.err = testutil::ReadFile(err);
 	return run;
+}
+
+// Runs `velkin-host ARGS...` with standard input read from inputFile (empty: nothing), in
+// workingFolder (empty: the test's own).
+inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std::string>& args,
+	const std::string& inputFile = "", const std::string& workingFolder = "")
+{
+	return RunVelkinHost(dir, args, HostStart{inputFile, workingFolder});
 }
 }  // namespace hostrun
