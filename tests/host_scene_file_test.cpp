@@ -4,6 +4,7 @@
 // very wide and deep scenes.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,6 +268,46 @@ std::string SaveAsAPlainUser(BaseDocument* doc, const std::string& path)
 		return std::string();
 	});
 }
+
+// A device to try saves on. The tests run as root in CI, where a save that wrongly went through
+// would replace the device it was given: so the device is a node of the test's own in dir, made
+// as the null device is. Where no node can be made (not root, or no right to make devices) it is
+// the machine's own null device, and every save of the test then runs as a plain user, whom the
+// system does not let replace anything in /dev.
+struct NullDevice
+{
+	explicit NullDevice(const TempDir& dir)
+	{
+		const std::string own = dir.Path("device.c4d");
+		if (::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+		{
+			path = own;
+			return;
+		}
+		path = "/dev/null";
+		plainUser = true;
+		// The plain user must reach the test's files.
+		EXPECT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+	}
+
+	// What SaveScene said: "saved", or the reason.
+	std::string Save(BaseDocument* doc, const std::string& target) const
+	{
+		if (plainUser)
+			return SaveAsAPlainUser(doc, target);
+		std::string error;
+		return hosttest::SaveScene(doc, target, &error) ? "saved" : error;
+	}
+
+	bool Intact() const
+	{
+		struct stat st{};
+		return ::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+	}
+
+	std::string path;
+	bool plainUser = false;
+};
 }  // namespace
 
 TEST_F(HostSceneFileTest, ASavedSceneLoadsBackTheSame)
@@ -475,7 +516,8 @@ TEST_F(HostSceneFileTest, SavingWhereNoFileCanBeWrittenFails)
 	const std::string fifo = dir.Path("fifo.c4d");
 	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 	const std::string folder = dir.MakeDir("folder.c4d");
-	ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero.c4d").c_str()), 0);
+	const NullDevice device(dir);
+	ASSERT_EQ(::symlink(device.path.c_str(), dir.Path("device-link.c4d").c_str()), 0);
 	ASSERT_EQ(::symlink("absent.c4d", dir.Path("dangling.c4d").c_str()), 0);
 	const std::vector<std::string> before = Entries(dir.Path());
 	struct Row
@@ -490,17 +532,16 @@ TEST_F(HostSceneFileTest, SavingWhereNoFileCanBeWrittenFails)
 		{"a missing folder", dir.Path("missing/folder/scene.c4d"), "No such file or directory", 0},
 		{"a folder", folder, "a folder, not a file", S_IFDIR},
 		{"a FIFO", fifo, "not a regular file", S_IFIFO},
-		{"a device", "/dev/null", "not a regular file", S_IFCHR},
-		{"a link to a device", dir.Path("zero.c4d"), "not a regular file", S_IFLNK},
+		{"a device", device.path, "not a regular file", S_IFCHR},
+		{"a link to a device", dir.Path("device-link.c4d"), "not a regular file", S_IFLNK},
 		{"a link to nothing", dir.Path("dangling.c4d"), "a link that leads to no file", S_IFLNK},
 	};
 	for (const Row& row : rows)
 	{
-		std::string error;
-		EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), row.path, &error)) << row.what;
-		EXPECT_EQ(error, "cannot write " + row.path + ": " + row.reason) << row.what;
+		EXPECT_EQ(device.Save(GetActiveDocument(), row.path), "cannot write " + row.path + ": " + row.reason) << row.what;
 		EXPECT_EQ(ModeOf(row.path) & S_IFMT, row.kind) << row.what;
 	}
+	EXPECT_TRUE(device.Intact()) << "the device is still the null device";
 	EXPECT_EQ(Entries(dir.Path()), before) << "no file is left behind";
 	std::string error;
 	EXPECT_FALSE(hosttest::SaveScene(nullptr, dir.Path("scene.c4d"), &error));
