@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -592,6 +593,46 @@ TEST_F(HostSceneFileTest, ASaveKeepsTheReplacedFilesPermissionsAndFollowsLinks)
 	EXPECT_THAT(testutil::ReadFile(old), testing::HasSubstr("sIBL_Set"));
 	EXPECT_EQ(ModeOf(old) & 07777, 0604u);
 	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"link.c4d", "new.c4d", "old.c4d"}));
+}
+
+// The temporary file beside the target has a name of its own: the target's name may be as long
+// as the file system allows, and the target's path as long as a path may be.
+TEST_F(HostSceneFileTest, EveryNameAndPathTheFileSystemTakesCanBeSavedTo)
+{
+	TempDir dir;
+	FillRichScene(GetActiveDocument());
+	const std::string scene = hosttest::SceneJson(GetActiveDocument());
+	// Folders of long names down to where the target's path has the longest length a path may have.
+	std::string deep = dir.Path();
+	while (deep.size() + 256 < PATH_MAX - 1)
+		deep += "/" + std::string(255, 'd');
+	deep += "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'p');
+	std::filesystem::create_directories(std::filesystem::path(deep).parent_path());
+	const std::string names = dir.MakeDir("names") + "/";
+	const std::vector<std::string> targets = {names + "n", names + std::string(241, 'n'), names + std::string(242, 'n'),
+		names + std::string(255, 'n'), deep};
+	for (const std::string& target : targets)
+	{
+		const std::string name = std::filesystem::path(target).filename().string();
+		const std::string what = std::to_string(name.size()) + " bytes of name, " + std::to_string(target.size()) + " of path";
+		for (const char* before : {"a new file", "a file replaced"})
+		{
+			std::string error;
+			EXPECT_TRUE(hosttest::SaveScene(GetActiveDocument(), target, &error)) << what << ", " << before << ": " << error;
+			BaseDocument* loaded = Load(target);
+			EXPECT_NE(loaded, nullptr) << what << ", " << before;
+			EXPECT_EQ(loaded != nullptr ? hosttest::SceneJson(loaded) : "", scene) << what << ", " << before;
+			KillDocument(loaded);
+			EXPECT_EQ(Entries(std::filesystem::path(target).parent_path().string()), std::vector<std::string>{name})
+				<< what << ", " << before << ": only the target is left";
+		}
+		std::filesystem::remove(target);
+	}
+	// One byte more is no name the file system takes.
+	const std::string tooLong = names + std::string(256, 'n');
+	std::string error;
+	EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), tooLong, &error));
+	EXPECT_EQ(error, "cannot write " + tooLong + ": File name too long");
 }
 
 TEST_F(HostSceneFileTest, AFileTheUserMayNotWriteIsNotReplaced)

@@ -12,6 +12,8 @@
 //   replaced keeps its permission bits, and one the saver may not write is refused, as writing
 //   into it would be. The rename makes a new file: it belongs to the saver, and hard links to the
 //   old file keep the old contents.
+// - The temporary file is named "." + the target's name + ".save-PID-N", the target's name cut
+//   short where the whole would pass the file system's limit on one name.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/core_internal.h"
 
@@ -69,17 +72,34 @@ bool ResolveTarget(const std::string& path, std::string* target, mode_t* mode, b
 	return true;
 }
 
-// A new file beside target, open for writing; -1 with errno set when none can be made.
-int CreateBeside(const std::string& target, std::string* temporary)
+// The folder and the last name of target ("." for a bare name).
+std::pair<std::string, std::string> SplitFolder(const std::string& target)
+{
+	const std::size_t slash = target.rfind('/');
+	if (slash == std::string::npos)
+		return {".", target};
+	return {target.substr(0, slash + 1), target.substr(slash + 1)};
+}
+
+// "." + the target's name + ".save-PID-N", the name cut short where that would pass the file
+// system's limit on one name: a target whose name is at the limit still gets a temporary file.
+std::string TemporaryName(int folder, const std::string& base, unsigned serial)
+{
+	const std::string suffix = ".save-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+	const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+	const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+	const std::size_t room = longest > suffix.size() + 1 ? longest - suffix.size() - 1 : 0;
+	return "." + base.substr(0, room) + suffix;
+}
+
+// A new file in folder, open for writing; -1 with errno set when none can be made.
+int CreateBeside(int folder, const std::string& base, std::string* temporary)
 {
 	static unsigned serial = 0;
-	const std::size_t slash = target.rfind('/');
-	const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-	const std::string base = target.substr(folder.size());
 	for (int attempt = 0; attempt < kTemporaryNames; ++attempt)
 	{
-		*temporary = folder + "." + base + ".save-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-		const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		*temporary = TemporaryName(folder, base, ++serial);
+		const int fd = ::openat(folder, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 		if (fd >= 0 || errno != EEXIST)
 			return fd;
 	}
@@ -106,15 +126,42 @@ bool WriteAll(int fd, const std::string& text)
 }
 
 // The rename itself on the disk too; a folder that cannot be flushed still has the file.
-void FlushFolderOf(const std::string& target)
+void FlushFolder(int folder)
 {
-	const std::size_t slash = target.rfind('/');
-	const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-	const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0)
 		return;
 	::fsync(fd);
 	::close(fd);
+}
+
+// Writes text into a new file in folder and renames it over base; the new file is gone again
+// when that fails.
+bool WriteAndRename(int folder, const std::string& base, const std::string& text, const mode_t* keptMode, std::string* error)
+{
+	std::string temporary;
+	const int fd = CreateBeside(folder, base, &temporary);
+	if (fd < 0)
+	{
+		*error = SystemReason();
+		return false;
+	}
+	bool ok = (keptMode == nullptr || ::fchmod(fd, *keptMode) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
+	if (!ok)
+		*error = SystemReason();
+	if (::close(fd) != 0 && ok)
+	{
+		*error = SystemReason();
+		ok = false;
+	}
+	if (ok && ::renameat(folder, temporary.c_str(), folder, base.c_str()) != 0)
+	{
+		*error = SystemReason();
+		ok = false;
+	}
+	if (!ok)
+		::unlinkat(folder, temporary.c_str(), 0);
+	return ok;
 }
 }  // namespace
 
@@ -125,32 +172,19 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string* 
 	bool exists = false;
 	if (!ResolveTarget(path, &target, &mode, &exists, error))
 		return false;
-	std::string temporary;
-	const int fd = CreateBeside(target, &temporary);
-	if (fd < 0)
+	// The folder is held open and its files named relative to it: the temporary name may be
+	// longer than the target's, and the whole path with it longer than a path may be.
+	const auto [folderPath, base] = SplitFolder(target);
+	const int folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	if (folder < 0)
 	{
 		*error = SystemReason();
 		return false;
 	}
-	bool ok = (!exists || ::fchmod(fd, mode) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
-	if (!ok)
-		*error = SystemReason();
-	if (::close(fd) != 0 && ok)
-	{
-		*error = SystemReason();
-		ok = false;
-	}
-	if (ok && ::rename(temporary.c_str(), target.c_str()) != 0)
-	{
-		*error = SystemReason();
-		ok = false;
-	}
-	if (!ok)
-	{
-		::unlink(temporary.c_str());
-		return false;
-	}
-	FlushFolderOf(target);
-	return true;
+	const bool written = WriteAndRename(folder, base, text, exists ? &mode : nullptr, error);
+	if (written)
+		FlushFolder(folder);
+	::close(folder);
+	return written;
 }
 }  // namespace hostcore
