@@ -2,6 +2,9 @@
 // again, and undo with nothing to undo; a file that is no scene, or a save that cannot be made,
 // stops the script with the reason; a scene with Redshift's nodes and a node material's graph needs
 // Redshift installed.
+#include <algorithm>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -74,6 +77,47 @@ TEST(SessionScene, ASaveThatCannotBeMadeStopsTheScriptWithItsReason)
 	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":2: save-scene: cannot write " + folder +
 		": a folder, not a file\n");
 	EXPECT_EQ(testutil::ReadFile(saved), "a scene saved before\n") << "the script stopped before the next save";
+}
+
+// velkin-host as a user starts it where files may not grow beyond 1,024 bytes (`ulimit -f 1`): a
+// save of a larger scene, and the preferences written at quit, fail as other saves fail. The old
+// file stays, no temporary file is left, and the script stops with the reason.
+TEST(SessionScene, AFileSizeLimitFailsTheSaveNotTheProgram)
+{
+	testutil::TempDir dir;
+	const std::string saves = dir.MakeDir("saves");
+	const std::string scene = dir.Write("saves/scene.c4d", "a scene saved before\n");
+	// Members the host does not know are kept and written back: they make the file large.
+	const std::string prefsText =
+		R"({"format":"velkin-host-preferences","version":1,"plugins":[],"padding":")" + std::string(3000, 'p') + "\"}\n";
+	const std::string prefs = dir.Write("saves/prefs.json", prefsText);
+	struct Row
+	{
+		const char* what;
+		std::string script;
+		std::string error;  // after "velkin-host: SCRIPT:"
+	};
+	const Row rows[] = {
+		{"a scene", "load-scene " + kLightsInGroups + "\nsave-scene " + scene + "\n",
+			"2: save-scene: cannot write " + scene + ": File too large"},
+		{"the preferences at quit", "prefs " + prefs + "\nstart\nquit\n",
+			"3: quit: the preferences file cannot be written: File too large"},
+	};
+	for (const Row& row : rows)
+	{
+		const std::string script = dir.Write("session.txt", row.script);
+		const HostRun run = hostrun::RunVelkinHost(dir, {"run", script}, {"", "", 1024});
+		EXPECT_EQ(run.signal, 0) << row.what;
+		EXPECT_EQ(run.status, 1) << row.what;
+		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + row.error + "\n") << row.what;
+		EXPECT_EQ(testutil::ReadFile(scene), "a scene saved before\n") << row.what;
+		EXPECT_EQ(testutil::ReadFile(prefs), prefsText) << row.what;
+		std::vector<std::string> left;
+		for (const auto& entry : std::filesystem::directory_iterator(saves))
+			left.push_back(entry.path().filename().string());
+		std::sort(left.begin(), left.end());
+		EXPECT_EQ(left, (std::vector<std::string>{"prefs.json", "scene.c4d"})) << row.what << ": no temporary file is left";
+	}
 }
 
 TEST(SessionScene, ARedshiftSceneNeedsRedshift)

@@ -1,5 +1,6 @@
 // velkin-host: loads and drives the Velkin module headlessly, as a user of the host would.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -35,6 +36,21 @@ void PrintUsage(std::ostream& out)
 		out << "  " << head << command.summary << '\n';
 	}
 }
+
+int Dispatch(const char* name, const Arguments& args)
+{
+	if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0)
+	{
+		PrintUsage(std::cout);
+		return 0;
+	}
+	for (const Command& command : kCommands)
+	{
+		if (std::strcmp(name, command.name) == 0)
+			return command.run(args);
+	}
+	return UsageError(std::string("unknown command \"") + name + "\"");
+}
 }  // namespace
 
 int UsageError(const std::string& message)
@@ -48,18 +64,10 @@ int UsageError(const std::string& message)
 int main(int argc, char** argv)
 {
 	using namespace velkinhost;
+	// A file size limit makes a write fail with "File too large" instead of ending the program in
+	// the middle of a save: the save then fails as any other, and the old file stays.
+	std::signal(SIGXFSZ, SIG_IGN);
 	if (argc < 2)
 		return UsageError("no command given");
-	const char* name = argv[1];
-	if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0)
-	{
-		PrintUsage(std::cout);
-		return 0;
-	}
-	for (const Command& command : kCommands)
-	{
-		if (std::strcmp(name, command.name) == 0)
-			return command.run(Arguments(argv + 2, argv + argc));
-	}
-	return UsageError(std::string("unknown command \"") + name + "\"");
+	return Dispatch(argv[1], Arguments(argv + 2, argv + argc));
 }

@@ -431,8 +431,8 @@ private:
 			hosttest::CloseDialog(dialog);
 		_manager = nullptr;
 		_module.reset();
-		if (!hosttest::SavePreferences())
-			return "the preferences file cannot be written";
+		if (std::string error; !hosttest::SavePreferences(&error))
+			return "the preferences file cannot be written: " + error;
 		return std::string();
 	}
 

@@ -73,7 +73,7 @@ extern bool g_prefsFileHeld;
 // written in its place; when it cannot be moved, g_prefsFileHeld is set.
 nlohmann::json PluginsToJson(const PluginContainers& plugins);
 PluginContainers ReadPreferencesFile(const std::string& path);
-bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins);
+bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins, std::string* error);
 // Forgets every container and what was kept unread (the file and its path stay).
 void ForgetPreferences();
 

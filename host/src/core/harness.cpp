@@ -70,12 +70,17 @@ void SetPreferencesFile(const std::string& path)
 		g_plugins = ReadPreferencesFile(path);
 }
 
-bool SavePreferences()
+bool SavePreferences(std::string* error)
 {
 	std::lock_guard lock(g_prefsMutex);
 	if (g_prefsFile.empty())
 		return true;
-	return WritePreferencesFile(g_prefsFile, g_plugins);
+	std::string reason;
+	if (WritePreferencesFile(g_prefsFile, g_plugins, &reason))
+		return true;
+	if (error != nullptr)
+		*error = reason;
+	return false;
 }
 
 void ClearPreferences()

@@ -234,12 +234,14 @@ void ForgetPreferences()
 
 // Replaces the file only once all of it is on the disk, so a full disk or a crash never leaves
 // half a file behind.
-bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins)
+bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins, std::string* error)
 {
 	if (g_prefsFileHeld)
+	{
+		*error = "it could not be read, so it is left as it is";
 		return false;
-	std::string error;
-	return ReplaceFile(path, PluginsToJson(plugins).dump(1, '\t') + "\n", &error);
+	}
+	return ReplaceFile(path, PluginsToJson(plugins).dump(1, '\t') + "\n", error);
 }
 }  // namespace hostcore
 
@@ -269,7 +271,8 @@ Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add)
 			next[key] = std::make_unique<BaseContainer>(key == id ? updated : *value);
 		if (it == g_plugins.end())
 			next[id] = std::make_unique<BaseContainer>(updated);
-		if (!WritePreferencesFile(g_prefsFile, next))
+		std::string error;
+		if (!WritePreferencesFile(g_prefsFile, next, &error))
 			return false;
 	}
 	if (it == g_plugins.end())

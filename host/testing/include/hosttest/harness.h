@@ -82,8 +82,9 @@ long long LiveMemoryBytes();
 // While a file is set, every SetWorldPluginData writes it at once (a temporary file renamed
 // over it); when the file cannot be written, SetWorldPluginData returns false and changes nothing.
 void SetPreferencesFile(const std::string& path);
-// Writes the preferences file; true when written or when no file is set.
-bool SavePreferences();
+// Writes the preferences file; true when written or when no file is set. false, with the reason
+// in *error when it is given ("File too large"), when the file stays as it was.
+bool SavePreferences(std::string* error = nullptr);
 // Forgets every world plug-in container in memory; the file and its path stay. Setting the
 // same file again afterwards is what a restart of the host sees.
 void ClearPreferences();
