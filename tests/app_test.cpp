@@ -122,6 +122,33 @@ TEST(App, BadArgumentsExitWithUsage)
 	}
 }
 
+// Output that does not reach standard output fails the command with one line why, as with the
+// standard tools: here a file size limit stops the output file at 100 bytes.
+TEST(App, OutputThatCannotBeWrittenFailsTheCommand)
+{
+	struct Row
+	{
+		const char* what;
+		std::vector<std::string> args;
+		std::string input;
+	};
+	const Row rows[] = {
+		{"run", {"run", "-"}, "dump scene\n"},
+		{"ini-lister", {"ini-lister"}, "sun\n\n\n"},
+		{"read-ibl", {"read-ibl", Sample("Desert_Noon")}, ""},
+		{"demo", {"demo"}, ""},
+		{"help", {"--help"}, ""},
+	};
+	for (const Row& row : rows)
+	{
+		const testutil::TempDir dir;
+		dir.Write("test.ibl", testutil::ReadFile(Sample("Desert_Noon")));
+		const HostRun run = hostrun::RunVelkinHost(dir, row.args, {dir.Write("typed.txt", row.input), dir.Path(), 100});
+		EXPECT_EQ(run.status, 1) << row.what << ": " << run.err;
+		EXPECT_EQ(run.err, "velkin-host: write error: File too large\n") << row.what;
+	}
+}
+
 TEST(App, DemoShowsTheManagerOnTheSampleSets)
 {
 	const HostRun run = RunHost({"demo"});

@@ -20,6 +20,14 @@ inline constexpr int kUsageStatus = 2;
 // Writes "velkin-host: <message>" and the usage text to standard error; returns kUsageStatus.
 int UsageError(const std::string& message);
 
+// Sends standard output (stdio and std::cout alike) through a stream that remembers why a write
+// failed; called first thing in main (standard_output.cpp).
+void WatchStandardOutput();
+// Output that did not reach standard output (a full disk, a closed pipe) is a failure, as with the
+// standard tools: writes one line "velkin-host: write error: REASON" to standard error and returns
+// status, or 1 when status is 0. Returns status when all output was written.
+int CheckStandardOutput(int status);
+
 // Replaces PresetLibrary::presets with count freshly constructed records and sets the manager's
 // count; false when the memory cannot be had.
 bool MakePresetRecords(SIBLDialog& manager, Int count);

@@ -64,10 +64,11 @@ int UsageError(const std::string& message)
 int main(int argc, char** argv)
 {
 	using namespace velkinhost;
+	WatchStandardOutput();
 	// A file size limit makes a write fail with "File too large" instead of ending the program in
 	// the middle of a save: the save then fails as any other, and the old file stays.
 	std::signal(SIGXFSZ, SIG_IGN);
 	if (argc < 2)
 		return UsageError("no command given");
-	return Dispatch(argv[1], Arguments(argv + 2, argv + argc));
+	return CheckStandardOutput(Dispatch(argv[1], Arguments(argv + 2, argv + argc)));
 }
