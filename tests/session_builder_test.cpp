@@ -1,5 +1,6 @@
 // Building sets end to end through velkin-host, as a user works: the session scripts
 // tests/scripts/builder_*.vks on the fixture sets, with the scene dumped after each step.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,3 +259,20 @@ TEST(SessionBuilder, ALightCardBuiltForRedshiftThenForTheStandardRenderer)
 	EXPECT_EQ(dumps[4]["renderData"]["params"]["entries"], ojson::parse(R"([{"id":5300,"type":"Int32","value":0}])"));
 }
 }  // namespace
+
+TEST(SessionBuilder, AMaterialPreviewThatDoesNotFinishLeavesTheFrameWithoutItsMaterialAndSaysSoOnce)
+{
+	const Session session = Play("builder_material_preview.vks");
+	ASSERT_EQ(session.dumps.size(), 2u) << session.run.out;
+	const std::string gaveUp =
+		"Velkin: Error - the material preview did not finish, so the Lightsmith frame materials were not made.";
+	const std::vector<std::string> lines = session.run.Lines();
+	const auto said = std::find(lines.begin(), lines.end(), gaveUp);
+	const auto firstDump = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("{\"objects\"", 0) == 0; });
+	EXPECT_LT(said, firstDump) << "the first build says so";
+	EXPECT_EQ(std::count(lines.begin(), lines.end(), gaveUp), 1) << session.run.out;
+
+	// The first build's card has its illumination material and its frame none; the second adds both.
+	EXPECT_EQ(Names(session.dumps[0]["materials"]), std::vector<std::string>{"sIBL LS illum."});
+	EXPECT_EQ(Names(session.dumps[1]["materials"]), (std::vector<std::string>{"sIBL LS frame", "sIBL LS illum.", "sIBL LS illum."}));
+}
