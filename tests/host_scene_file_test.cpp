@@ -117,6 +117,7 @@ struct RefusedFile
 
 std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& good, const std::string& fifo)
 {
+	const std::string nul(1, '\0');
 	// A node of the file with one key's value; a link in a tag's container.
 	const auto node = [](const std::string& keys) { return R"({"objects":[{"type":5140,"name":"a")" + keys + "}]}"; };
 	const auto link = [](const std::string& value) {
@@ -129,10 +130,21 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 		{"a folder", dir.Path("folder.c4d"), "a folder, not a scene file"},
 		{"a pipe", fifo, "not a regular file"},
 		{"a device", "/dev/zero", "not a regular file"},
-		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON)"},
-		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)), "not a scene file (not JSON)"},
-		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON)"},
-		{"a cut-off file", dir.Write("cut.c4d", good.substr(0, good.size() / 2)), "not a scene file (not JSON)"},
+		// Broken JSON: where the parser stopped; a column counts characters ("è" is two bytes).
+		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON: line 1, column 1)"},
+		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)),
+			"not a scene file (not JSON: line 1, column 1)"},
+		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON: line 1, column 1)"},
+		{"a file cut off in its first name", dir.Write("cut.c4d", good.substr(0, good.find("sIBL_Set"))),
+			"not a scene file (not JSON: line 1, column " + std::to_string(good.find("sIBL_Set") + 1) + ")"},
+		{"a missing comma", dir.Write("comma.c4d", "{\n \"objects\": [\n  {\"name\": \"Lumière\", \"type\": 5140 \"tags\": []}\n ]\n}\n"),
+			"not a scene file (not JSON: line 3, column 41)"},
+		{"a NUL after the scene", dir.Write("nulafter.c4d", good + nul + " not json {{{"),
+			"not a scene file (not JSON: line 2, column 1)"},
+		{"a NUL in a name", dir.Write("nulname.c4d", R"({"objects":[{"type":5140,"name":"a)" + nul + R"(b"}]})"),
+			"not a scene file (not JSON: line 1, column 35)"},
+		{"a NUL between members", dir.Write("nulbetween.c4d", R"({"objects":[])" + nul + R"(,"materials":[]})"),
+			"not a scene file (not JSON: line 1, column 14)"},
 		{"a JSON array", dir.Write("array.c4d", "[]"), "not a scene file (not a JSON object)"},
 		{"no objects", dir.Write("noobjects.c4d", R"({"materials":[]})"), R"(not a scene file (no "objects" list))"},
 		{"objects not a list", dir.Write("objectsmap.c4d", R"({"objects":{}})"), R"(not a scene file (no "objects" list))"},
@@ -459,7 +471,7 @@ TEST_F(HostSceneFileTest, FilesThatAreNoSceneYieldNoDocument)
 	}
 	std::string error;
 	EXPECT_FALSE(hosttest::LoadActiveScene(dir.Path("garbage.c4d"), &error));
-	EXPECT_EQ(error, "not a scene file (not JSON)");
+	EXPECT_EQ(error, "not a scene file (not JSON: line 1, column 1)");
 	EXPECT_NE(GetActiveDocument()->GetFirstObject(), nullptr);  // the active document stays
 
 	hosttest::FailNext(hosttest::FaultKind::Document);
