@@ -37,8 +37,17 @@ BaseDocument* Load(const std::string& path, SCENEFILTER filter = SCENEFILTER::OB
 	return doc;
 }
 
+// before, a NUL, after: the String's decoding of bytes drops a NUL, so it goes in as a character.
+maxon::String WithNul(maxon::String before, const maxon::String& after)
+{
+	before += U'\0';
+	before += after;
+	return before;
+}
+
 // Everything the format holds: nesting, tags with links, a material with its shader, channels,
-// two-level parameters, floats that need all their digits, odd names, render data with posts.
+// two-level parameters, floats that need all their digits, odd names and texts (a NUL in them,
+// also beside a file name's byte that is not UTF-8), render data with posts.
 void FillRichScene(BaseDocument* doc)
 {
 	Material* mat = Material::Alloc();
@@ -69,8 +78,12 @@ void FillRichScene(BaseDocument* doc)
 	TextureTag* texture = TextureTag::Alloc();
 	texture->SetMaterial(mat);
 	texture->SetParameter(DescID(TEXTURETAG_PROJECTION), GeData(TEXTURETAG_PROJECTION_SPHERICAL), DESCFLAGS_SET::NONE);
+	sky->GetDataInstance()->SetString(3003, WithNul("nul"_s, "inside"_s));
+	sky->GetDataInstance()->SetString(3004, WithNul(maxon::String::FromSystemBytes("caf\xE9", 4), "x"_s));
 	sky->InsertTag(texture);
-	sky->InsertTag(BaseTag::Alloc(Tphong), texture);
+	BaseTag* phong = BaseTag::Alloc(Tphong);
+	phong->SetName(WithNul("nul"_s, "inside"_s));
+	sky->InsertTag(phong, texture);
 	doc->InsertObject(sky, set, nullptr);
 	BaseObject* light = BaseObject::Alloc(Olight);
 	light->SetName(""_s);
@@ -291,6 +304,9 @@ TEST_F(HostSceneFileTest, ASavedSceneLoadsBackTheSame)
 	const std::string file = testutil::ReadFile(dir.Path("rich.c4d"));
 	EXPECT_EQ(file.back(), '\n');
 	EXPECT_EQ(file.find("\"undo\""), std::string::npos);
+	EXPECT_THAT(file, testing::HasSubstr(R"("name":"nul\u0000inside")"));
+	EXPECT_THAT(file, testing::HasSubstr(R"("value":"nul\u0000inside")"));
+	EXPECT_THAT(file, testing::HasSubstr(R"("bytes":"636166e90078")"));
 
 	BaseDocument* loaded = Load(dir.Path("rich.c4d"));
 	ASSERT_NE(loaded, nullptr);

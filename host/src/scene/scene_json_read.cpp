@@ -3,7 +3,8 @@
 // where ("node type 1025517 is not registered (in /materials/0/shaders/0)").
 //
 // A file is one JSON document and nothing else: a NUL byte anywhere in it is broken JSON, refused
-// with the line and column where parsing stopped.
+// with the line and column where parsing stopped. Names and texts keep every character, NUL
+// included.
 //
 // A missing key of a node leaves it as a new node has it (the defaults a file leaves out). A link
 // takes its node from "at" when it has one, which must name a node of the link's type; without
