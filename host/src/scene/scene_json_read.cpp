@@ -4,7 +4,8 @@
 //
 // A file is one JSON document and nothing else: a NUL byte anywhere in it is broken JSON, refused
 // with the line and column where parsing stopped. Names and texts keep every character, NUL
-// included.
+// included. No member takes null for "none" (null is of the wrong kind for each) but "renderData":
+// a document without render data is saved so, as an empty link is (a value, not a member).
 //
 // A missing key of a node leaves it as a new node has it (the defaults a file leaves out). A link
 // takes its node from "at" when it has one, which must name a node of the link's type; without
@@ -286,7 +287,7 @@ public:
 		const json* renderData = Key(_root, "renderData");
 		if (renderData == nullptr)
 			Link(NewNode(Kind::RenderData, Rbase), _doc, Role::RenderData, nullptr);
-		else if (!renderData->is_null())
+		else if (!renderData->is_null())  // null: the document has none
 			ReadList(*renderData, true, Role::RenderData, Kind::RenderData);
 		ReadParams();
 	}
