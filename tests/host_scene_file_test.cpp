@@ -39,8 +39,17 @@ BaseDocument* Load(const std::string& path, SCENEFILTER filter = SCENEFILTER::OB
 	return doc;
 }
 
+// before, a NUL, after: the String's decoding of bytes drops a NUL, so it goes in as a character.
+maxon::String WithNul(maxon::String before, const maxon::String& after)
+{
+	before += U'\0';
+	before += after;
+	return before;
+}
+
 // Everything the format holds: nesting, tags with links, a material with its shader, channels,
-// two-level parameters, floats that need all their digits, odd names, render data with posts.
+// two-level parameters, floats that need all their digits, odd names and texts (a NUL in them,
+// also beside a file name's byte that is not UTF-8), render data with posts.
 void FillRichScene(BaseDocument* doc)
 {
 	Material* mat = Material::Alloc();
@@ -71,8 +80,12 @@ void FillRichScene(BaseDocument* doc)
 	TextureTag* texture = TextureTag::Alloc();
 	texture->SetMaterial(mat);
 	texture->SetParameter(DescID(TEXTURETAG_PROJECTION), GeData(TEXTURETAG_PROJECTION_SPHERICAL), DESCFLAGS_SET::NONE);
+	sky->GetDataInstance()->SetString(3003, WithNul("nul"_s, "inside"_s));
+	sky->GetDataInstance()->SetString(3004, WithNul(maxon::String::FromSystemBytes("caf\xE9", 4), "x"_s));
 	sky->InsertTag(texture);
-	sky->InsertTag(BaseTag::Alloc(Tphong), texture);
+	BaseTag* phong = BaseTag::Alloc(Tphong);
+	phong->SetName(WithNul("nul"_s, "inside"_s));
+	sky->InsertTag(phong, texture);
 	doc->InsertObject(sky, set, nullptr);
 	BaseObject* light = BaseObject::Alloc(Olight);
 	light->SetName(""_s);
@@ -119,6 +132,7 @@ struct RefusedFile
 
 std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& good, const std::string& fifo)
 {
+	const std::string nul(1, '\0');
 	// A node of the file with one key's value; a link in a tag's container.
 	const auto node = [](const std::string& keys) { return R"({"objects":[{"type":5140,"name":"a")" + keys + "}]}"; };
 	const auto link = [](const std::string& value) {
@@ -131,14 +145,34 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 		{"a folder", dir.Path("folder.c4d"), "a folder, not a scene file"},
 		{"a pipe", fifo, "not a regular file"},
 		{"a device", "/dev/zero", "not a regular file"},
-		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON)"},
-		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)), "not a scene file (not JSON)"},
-		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON)"},
-		{"a cut-off file", dir.Write("cut.c4d", good.substr(0, good.size() / 2)), "not a scene file (not JSON)"},
+		// Broken JSON: where the parser stopped; a column counts characters ("è" is two bytes).
+		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON: line 1, column 1)"},
+		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)),
+			"not a scene file (not JSON: line 1, column 1)"},
+		{"garbage", dir.Write("garbage.c4d", "sky = blue\n"), "not a scene file (not JSON: line 1, column 1)"},
+		{"a file cut off in its first name", dir.Write("cut.c4d", good.substr(0, good.find("sIBL_Set"))),
+			"not a scene file (not JSON: line 1, column " + std::to_string(good.find("sIBL_Set") + 1) + ")"},
+		{"a missing comma", dir.Write("comma.c4d", "{\n \"objects\": [\n  {\"name\": \"Lumière\", \"type\": 5140 \"tags\": []}\n ]\n}\n"),
+			"not a scene file (not JSON: line 3, column 41)"},
+		{"a NUL after the scene", dir.Write("nulafter.c4d", good + nul + " not json {{{"),
+			"not a scene file (not JSON: line 2, column 1)"},
+		{"a NUL in a name", dir.Write("nulname.c4d", R"({"objects":[{"type":5140,"name":"a)" + nul + R"(b"}]})"),
+			"not a scene file (not JSON: line 1, column 35)"},
+		{"a NUL between members", dir.Write("nulbetween.c4d", R"({"objects":[])" + nul + R"(,"materials":[]})"),
+			"not a scene file (not JSON: line 1, column 14)"},
 		{"a JSON array", dir.Write("array.c4d", "[]"), "not a scene file (not a JSON object)"},
 		{"no objects", dir.Write("noobjects.c4d", R"({"materials":[]})"), R"(not a scene file (no "objects" list))"},
 		{"objects not a list", dir.Write("objectsmap.c4d", R"({"objects":{}})"), R"(not a scene file (no "objects" list))"},
 		{"materials not a list", dir.Write("materialsmap.c4d", R"({"objects":[],"materials":5})"), R"("materials" is not a list)"},
+		// null is no member's empty value; "renderData" alone takes it, for a document without render data.
+		{"null objects", dir.Write("objectsnull.c4d", R"({"objects":null})"), R"(not a scene file (no "objects" list))"},
+		{"null materials", dir.Write("materialsnull.c4d", R"({"objects":[],"materials":null})"), R"("materials" is not a list)"},
+		{"null children", dir.Write("childrennull.c4d", node(R"(,"children":null)")), R"("children" is not a list (in /objects/0))"},
+		{"null video posts", dir.Write("videopostsnull.c4d", R"({"objects":[],"renderData":{"type":5161,"name":"","videoPosts":null}})"),
+			R"("videoPosts" is not a list (in /renderData))"},
+		{"null params", dir.Write("paramsnull.c4d", node(R"(,"params":null)")),
+			R"("params" is not of a container's shape: bad container (in /objects/0))"},
+		{"a null position", dir.Write("posnull.c4d", node(R"(,"pos":null)")), R"("pos" is not a list of three numbers (in /objects/0))"},
 		{"a node not an object", dir.Write("nodetext.c4d", R"({"objects":[{"type":5140,"name":"a","children":["b"]}]})"),
 			"a node is not a JSON object (in /objects/0/children/0)"},
 		{"a node without type", dir.Write("notype.c4d", R"({"objects":[{"name":"a"}]})"), R"(a node has no "type" (in /objects/0))"},
@@ -321,6 +355,9 @@ TEST_F(HostSceneFileTest, ASavedSceneLoadsBackTheSame)
 	const std::string file = testutil::ReadFile(dir.Path("rich.c4d"));
 	EXPECT_EQ(file.back(), '\n');
 	EXPECT_EQ(file.find("\"undo\""), std::string::npos);
+	EXPECT_THAT(file, testing::HasSubstr(R"("name":"nul\u0000inside")"));
+	EXPECT_THAT(file, testing::HasSubstr(R"("value":"nul\u0000inside")"));
+	EXPECT_THAT(file, testing::HasSubstr(R"("bytes":"636166e90078")"));
 
 	BaseDocument* loaded = Load(dir.Path("rich.c4d"));
 	ASSERT_NE(loaded, nullptr);
@@ -501,7 +538,7 @@ TEST_F(HostSceneFileTest, FilesThatAreNoSceneYieldNoDocument)
 	}
 	std::string error;
 	EXPECT_FALSE(hosttest::LoadActiveScene(dir.Path("garbage.c4d"), &error));
-	EXPECT_EQ(error, "not a scene file (not JSON)");
+	EXPECT_EQ(error, "not a scene file (not JSON: line 1, column 1)");
 	EXPECT_NE(GetActiveDocument()->GetFirstObject(), nullptr);  // the active document stays
 
 	hosttest::FailNext(hosttest::FaultKind::Document);

@@ -63,7 +63,7 @@ TEST(SessionScene, AFileThatIsNoSceneStopsTheScript)
 	const HostRun run = RunScript(dir, "load-scene " + garbage + "\ndump scene\n");
 	EXPECT_EQ(run.status, 1);
 	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: load-scene: cannot load " + garbage +
-		": not a scene file (not JSON)\n");
+		": not a scene file (not JSON: line 1, column 1)\n");
 	EXPECT_EQ(run.out, "");
 }
 

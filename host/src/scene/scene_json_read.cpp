@@ -2,6 +2,11 @@
 // file's text, or the reason it is refused, one line for the user that names what is wrong and
 // where ("node type 1025517 is not registered (in /materials/0/shaders/0)").
 //
+// A file is one JSON document and nothing else: a NUL byte anywhere in it is broken JSON, refused
+// with the line and column where parsing stopped. Names and texts keep every character, NUL
+// included. No member takes null for "none" (null is of the wrong kind for each) but "renderData":
+// a document without render data is saved so, as an empty link is (a value, not a member).
+//
 // A missing key of a node leaves it as a new node has it (the defaults a file leaves out). A link
 // takes its node from "at" when it has one, which must name a node of the link's type; without
 // "at", the first node of its type and name in the file, as files written before "at" have it.
@@ -9,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -118,12 +124,33 @@ int NestingOf(const std::string& text)
 	return deepest;
 }
 
+// Where a byte of the text lies as an editor shows it: line and column from 1, the column counting
+// characters (UTF-8 sequences), not bytes. An offset past the end is the end.
+std::string PlaceInText(const std::string& text, std::size_t offset)
+{
+	const auto at = text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size()));
+	const auto lineStart = std::find(std::make_reverse_iterator(at), text.rend(), '\n').base();
+	const auto line = 1 + std::count(text.begin(), lineStart, '\n');
+	const auto column = 1 + std::count_if(lineStart, at, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+	return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string NotJson(const std::string& text, std::size_t offset)
+{
+	return "not a scene file (not JSON: " + PlaceInText(text, offset) + ")";
+}
+
 bool Parse(const std::string& text, json& root, std::string* error)
 {
 	try
 	{
 		root = json::parse(text);
-		return true;
+		// The parser takes a NUL byte for the end of its input; JSON has no place for one.
+		const std::size_t nul = text.find('\0');
+		if (nul == std::string::npos)
+			return true;
+		*error = NotJson(text, nul);
+		return false;
 	}
 	catch (const json::out_of_range& e)
 	{
@@ -134,9 +161,10 @@ bool Parse(const std::string& text, json& root, std::string* error)
 		*error = from < to ? "number " + what.substr(from + 1, std::min(to - from - 1, kQuoted)) + " is out of range"
 						   : "a number out of range";
 	}
-	catch (const json::exception&)
+	catch (const json::parse_error& e)
 	{
-		*error = "not a scene file (not JSON)";
+		// e.byte counts the bytes read, the one the parser stopped at among them.
+		*error = NotJson(text, e.byte > 0 ? e.byte - 1 : 0);
 	}
 	return false;
 }
@@ -259,7 +287,7 @@ public:
 		const json* renderData = Key(_root, "renderData");
 		if (renderData == nullptr)
 			Link(NewNode(Kind::RenderData, Rbase), _doc, Role::RenderData, nullptr);
-		else if (!renderData->is_null())
+		else if (!renderData->is_null())  // null: the document has none
 			ReadList(*renderData, true, Role::RenderData, Kind::RenderData);
 		ReadParams();
 	}
@@ -467,12 +495,12 @@ Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* er
 		*error = "nested deeper than the stand-in reads";
 		return nullptr;
 	}
-	json root;
-	if (!Parse(text, root, error))
-		return nullptr;
 	Node* doc = nullptr;
 	try
 	{
+		json root;
+		if (!Parse(text, root, error))
+			return nullptr;
 		if (!root.is_object())
 			Refuse("not a scene file (not a JSON object)");
 		doc = NewDocument(false);
