@@ -77,10 +77,12 @@ namespace hostgui
 {
 Filename ChosenPath(const Filename& path)
 {
-	if (path.IsEmpty() || path.GetString()[0] == U'/')
+	// A path with a NUL stays as it is, NUL included: the file calls refuse it.
+	std::string relative;
+	if (path.IsEmpty() || path.GetString()[0] == U'/' || !hostcore::SystemPath(path, &relative))
 		return path;
 	std::error_code ec;
-	const std::filesystem::path absolute = std::filesystem::absolute(path.GetSystemPath(), ec);
+	const std::filesystem::path absolute = std::filesystem::absolute(relative, ec);
 	if (ec)
 		return path;
 	const std::string bytes = absolute.lexically_normal().string();

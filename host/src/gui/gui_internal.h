@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "core/core_internal.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 

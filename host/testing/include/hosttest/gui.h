@@ -20,7 +20,9 @@ namespace hosttest
 // ---- plug-in folder ----------------------------------------------------------------------------
 
 // The folder GeGetPluginPath() answers (the module's root: res/, Velkin.pdf). Empty until set.
-void SetPluginFolder(const std::string& path);
+// A path with a NUL in it is refused (UsablePath): false with the reason in *error, the folder
+// as it was.
+bool SetPluginFolder(const std::string& path, std::string* error = nullptr);
 std::string PluginFolder();
 
 // ---- dialogs -----------------------------------------------------------------------------------
