@@ -39,7 +39,9 @@
 //                         (uvwAfter: the sample's position after the call)
 //
 // VALUE and paths are the rest of the line; a value in double quotes is read as a JSON string
-// (for empty text, or blanks at the ends). Lines starting with # are comments.
+// (for empty text, or blanks at the ends). Lines starting with # are comments. A path with a NUL
+// in it ("\u0000" in a JSON string) names no file: the action fails with the reason, the NUL
+// shown as \u0000, and nothing is read or written.
 // An unknown action, bad arguments or an action that fails stops the script with its line number
 // and exit status 1; so does a question or modal dialog that had no queued input, and queued input
 // that nothing used. At the end of the script a module still loaded is quit as by quit.
@@ -275,6 +277,9 @@ private:
 			return "expects a folder";
 		if (_module != nullptr)
 			return "the plug-in folder cannot change while the module is loaded";
+		std::string error;
+		if (!hosttest::UsablePath(*folder, &error))
+			return error;
 		_pluginFolder = *folder;
 		return std::string();
 	}
@@ -284,8 +289,10 @@ private:
 		const std::optional<std::string> file = ParseValue(rest);
 		if (!file || file->empty())
 			return "expects a file";
+		std::string error;
+		if (!hosttest::SetPreferencesFile(*file, &error))
+			return error;
 		_prefsFile = *file;
-		hosttest::SetPreferencesFile(_prefsFile);
 		return std::string();
 	}
 
@@ -442,7 +449,9 @@ private:
 		if (!file || file->empty())
 			return "expects a file";
 		std::string error;
-		return hosttest::LoadActiveScene(*file, &error) ? std::string() : "cannot load " + *file + ": " + error;
+		if (hosttest::LoadActiveScene(*file, &error))
+			return std::string();
+		return "cannot load " + hosttest::ShownPath(*file) + ": " + error;
 	}
 
 	std::string SaveScene(const std::string& rest)
@@ -460,6 +469,9 @@ private:
 		const std::optional<std::string> text = ParseValue(textValue);
 		if (path.empty() || !text)
 			return "expects a file and a text";
+		std::string error;
+		if (!hosttest::UsablePath(path, &error))
+			return "cannot write " + hosttest::ShownPath(path) + ": " + error;
 		std::ofstream file(path, std::ios::binary | std::ios::trunc);
 		file << *text;
 		file.close();

@@ -1,5 +1,12 @@
 // Files of the host API: Filename (a path), BaseFile (reading and writing bytes),
 // BrowseFiles (listing a folder) and GeFExist. The stand-in works on the real file system.
+//
+// What the stand-in decides: a path with a NUL in it names no file, since the system would take it
+// only up to the NUL and so reach another file. Every call given such a path refuses it and reads
+// and writes nothing: GeFExist answers false, BaseFile::Open returns false with FILEERROR::OPEN,
+// BrowseFiles lists nothing; BaseBitmap::Init gives IMAGERESULT::FILEERROR, LoadDocument yields no
+// document with the reason "a file name with a NUL in it", GeResource::Init returns false, and
+// GeExecuteProgram and GeExecuteFile start nothing and return false.
 #pragma once
 
 #include <string>

@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "c4d_basecontainer.h"
 #include "c4d_core.h"
+#include "c4d_file.h"
 #include "hosttest/harness.h"
 
 namespace maxon::internal
@@ -79,6 +81,21 @@ void ForgetPreferences();
 
 // Forgets every container and detaches the preferences file (the file stays); a step of ResetHost.
 void ResetPreferences();
+
+// ---- paths for the system (file.cpp) ------------------------------------------------------
+
+// The one rule for every path the stand-in hands to the system, whether it came as a Filename, a
+// String or the bytes of a harness call (c4d_file.h states it for the host API): a path with a NUL
+// in it names no file, since the system would take it only up to the NUL and so reach another file.
+// It is refused with this reason, and nothing is read or written.
+extern const char* const kNulInPath;
+// False, with kNulInPath in *error when given, for bytes that hold a NUL.
+bool UsablePath(std::string_view path, std::string* error = nullptr);
+// name as the system takes it (Filename::GetSystemPath); false, and *path empty, when it holds a NUL.
+bool SystemPath(const Filename& name, std::string* path);
+// A path for a message: each NUL written as \u0000 (as a script would write it), so that the line
+// stays readable and shows where the NUL was.
+std::string ShownPath(std::string_view path);
 
 // ---- files and folder listings (file.cpp) --------------------------------------------------
 

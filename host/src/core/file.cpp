@@ -1,4 +1,5 @@
-// Filename, GeFExist, BaseFile and BrowseFiles on the real file system. Paths are "/"-separated
+// Filename, GeFExist, BaseFile and BrowseFiles on the real file system, and the rule for every
+// path the stand-in hands to the system (one with a NUL in it is refused). Paths are "/"-separated
 // UTF-8 text; files are read from their descriptors and written through stdio.
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core_internal.h"
@@ -47,14 +49,44 @@ Int SuffixDot(const maxon::String& path, Int& end)
 
 bool StatPath(const Filename& name, struct stat& st)
 {
-	if (name.IsEmpty())
+	std::string path;
+	if (!hostcore::SystemPath(name, &path) || path.empty())
 		return false;
-	return ::stat(name.GetSystemPath().c_str(), &st) == 0;
+	return ::stat(path.c_str(), &st) == 0;
 }
 }  // namespace
 
 namespace hostcore
 {
+const char* const kNulInPath = "a file name with a NUL in it";
+
+bool UsablePath(std::string_view path, std::string* error)
+{
+	if (path.find('\0') == std::string_view::npos)
+		return true;
+	if (error != nullptr)
+		*error = kNulInPath;
+	return false;
+}
+
+bool SystemPath(const Filename& name, std::string* path)
+{
+	*path = name.GetSystemPath();
+	if (UsablePath(*path))
+		return true;
+	path->clear();
+	return false;
+}
+
+std::string ShownPath(std::string_view path)
+{
+	std::string shown;
+	shown.reserve(path.size());
+	for (const char c : path)
+		shown += c == '\0' ? std::string_view("\\u0000") : std::string_view(&c, 1);
+	return shown;
+}
+
 FileKind OpenRegularFile(const std::string& path, int* fd, std::int64_t* size)
 {
 	*fd = -1;
@@ -219,8 +251,8 @@ Bool BaseFile::Open(const Filename& name, FILEOPEN mode, FILEDIALOG /*errorDialo
 	if (IsOpen())
 		Close();
 	_error = FILEERROR::NONE;
-	const std::string path = name.GetSystemPath();
-	if (path.empty())
+	std::string path;
+	if (!hostcore::SystemPath(name, &path) || path.empty())
 	{
 		_error = FILEERROR::OPEN;
 		return false;
@@ -409,9 +441,10 @@ void BrowseFiles::Init(const Filename& directory, Int32 /*flags*/)
 	_position = -1;
 	_directory = directory;
 
-	if (directory.IsEmpty())
+	std::string path;
+	if (!hostcore::SystemPath(directory, &path) || path.empty())
 		return;
-	_folder = ::open(directory.GetSystemPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	_folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (_folder < 0 || hostcore::g_listingOrder == hosttest::ListingOrder::FileSystem)
 		return;
 	while (ReadBlock())

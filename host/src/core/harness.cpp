@@ -1,7 +1,7 @@
 // The core's harness (hosttest/harness.h): the console record, memory accounting, the
-// preferences file and the order of folder listings, each read and set through the state that
-// core_internal.h names. What every area shares, fault injection and the reset of the whole
-// stand-in, is in harness_faults.cpp and harness_reset.cpp.
+// preferences file, the check of paths and the order of folder listings, each read and set
+// through the state that core_internal.h names. What every area shares, fault injection and the
+// reset of the whole stand-in, is in harness_faults.cpp and harness_reset.cpp.
 #include <nlohmann/json.hpp>
 
 #include "core/core_internal.h"
@@ -61,13 +61,16 @@ long long LiveMemoryBytes()
 
 // ---- preferences -------------------------------------------------------------------------------
 
-void SetPreferencesFile(const std::string& path)
+bool SetPreferencesFile(const std::string& path, std::string* error)
 {
+	if (!hostcore::UsablePath(path, error))
+		return false;
 	std::lock_guard lock(g_prefsMutex);
 	g_prefsFile = path;
 	hostcore::ForgetPreferences();
 	if (!path.empty())
 		g_plugins = ReadPreferencesFile(path);
+	return true;
 }
 
 bool SavePreferences(std::string* error)
@@ -93,6 +96,18 @@ std::string PreferencesJson()
 {
 	std::lock_guard lock(g_prefsMutex);
 	return PluginsToJson(g_plugins).dump();
+}
+
+// ---- paths -------------------------------------------------------------------------------------
+
+bool UsablePath(const std::string& path, std::string* error)
+{
+	return hostcore::UsablePath(path, error);
+}
+
+std::string ShownPath(const std::string& path)
+{
+	return hostcore::ShownPath(path);
 }
 
 // ---- folder listings ---------------------------------------------------------------------------

@@ -353,8 +353,11 @@ namespace hostgui
 IMAGERESULT DecodeImage(const Filename& path, Int32* width, Int32* height, std::vector<UChar>* pixels)
 {
 	*width = *height = 0;
+	std::string file;
+	if (!hostcore::SystemPath(path, &file))
+		return IMAGERESULT::FILEERROR;
 	std::vector<unsigned char> bytes;
-	const IMAGERESULT read = ReadPictureFile(path.GetSystemPath(), &bytes);
+	const IMAGERESULT read = ReadPictureFile(file, &bytes);
 	if (read != IMAGERESULT::OK)
 		return read;
 	if (IsTiff(bytes))

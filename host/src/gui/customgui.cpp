@@ -75,16 +75,21 @@ void BaseCustomGuiLib::Activate() {}
 
 namespace hostgui
 {
-Filename ChosenPath(const Filename& path)
+bool ChosenPath(const Filename& path, Filename* chosen)
 {
+	std::string relative;
+	if (!hostcore::SystemPath(path, &relative))
+		return false;
+	*chosen = path;
 	if (path.IsEmpty() || path.GetString()[0] == U'/')
-		return path;
+		return true;
 	std::error_code ec;
-	const std::filesystem::path absolute = std::filesystem::absolute(path.GetSystemPath(), ec);
+	const std::filesystem::path absolute = std::filesystem::absolute(relative, ec);
 	if (ec)
-		return path;
+		return true;
 	const std::string bytes = absolute.lexically_normal().string();
-	return Filename(maxon::String::FromSystemBytes(bytes.data(), static_cast<Int>(bytes.size())));
+	*chosen = Filename(maxon::String::FromSystemBytes(bytes.data(), static_cast<Int>(bytes.size())));
+	return true;
 }
 }  // namespace hostgui
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "core/core_internal.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
 
@@ -345,7 +346,8 @@ bool DrawImage(Image& image);
 // What a file-name field hands back for the path the user chose or typed: an absolute path, as a
 // host's file and folder choosers give, so that a stored path names the same place whatever the
 // working folder is later. A relative path is taken against the working folder; empty stays empty.
-Filename ChosenPath(const Filename& path);
+// False for a path with a NUL in it, which names no file and cannot be chosen.
+bool ChosenPath(const Filename& path, Filename* chosen);
 
 // Every door the stand-in needs into the public classes.
 struct Access

@@ -55,7 +55,14 @@ namespace hosttest
 {
 // ---- plug-in folder ----------------------------------------------------------------------------
 
-void SetPluginFolder(const std::string& path) { Reg().pluginFolder = path; }
+bool SetPluginFolder(const std::string& path, std::string* error)
+{
+	if (!hostcore::UsablePath(path, error))
+		return false;
+	Reg().pluginFolder = path;
+	return true;
+}
+
 std::string PluginFolder() { return Reg().pluginFolder; }
 
 // ---- dialogs -----------------------------------------------------------------------------------

@@ -130,7 +130,13 @@ std::string ValueFromText(const GadgetT* g, const std::string& text, GeData* val
 	else if (g->kind == Kind::EditText || g->kind == Kind::MultiLineEdit)
 		*value = GeData(FromUtf8(text));
 	else if (g->kind == Kind::FileName)  // the chooser gives the file system's own bytes of the name
+	{
+		// Made into a Filename, a NUL would add no character: the bytes are looked at first.
+		std::string error;
+		if (!hostcore::UsablePath(text, &error))
+			return Describe(g) + ": " + error;
 		*value = GeData(Filename(maxon::String::FromSystemBytes(text.data(), static_cast<Int>(text.size()))));
+	}
 	else
 		return Describe(g) + " takes no value";
 	return std::string();
@@ -169,7 +175,12 @@ std::string Store(GadgetT* g, const GeData& in, GeData* reported)
 	if (g->kind == Kind::EditText || g->kind == Kind::MultiLineEdit)
 		g->value = GeData(in.GetType() == DA_STRING ? in.GetString() : in.GetFilename().GetString());
 	else if (g->kind == Kind::FileName)
-		g->value = GeData(ChosenPath(in.GetFilename()));
+	{
+		Filename chosen;
+		if (!ChosenPath(in.GetFilename(), &chosen))
+			return Describe(g) + ": " + hostcore::kNulInPath;
+		g->value = GeData(chosen);
+	}
 	else
 		return Describe(g) + " takes no value";
 	*reported = g->value;

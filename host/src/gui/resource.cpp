@@ -93,8 +93,12 @@ Bool GeResource::Init(const Filename& path, Bool /*regardIsStopped*/)
 {
 	Free();
 	_path = path;
+	std::string root;
 	std::string error;
-	_data = LoadResourceData(path.GetSystemPath(), &error);
+	if (hostcore::SystemPath(path, &root))
+		_data = LoadResourceData(root, &error);
+	else
+		error = "resource: " + hostcore::ShownPath(path.GetSystemPath()) + ": " + hostcore::kNulInPath;
 	if (_data == nullptr)
 	{
 		RecordResourceError(error);

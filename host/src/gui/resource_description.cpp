@@ -189,13 +189,16 @@ bool LoadDescription(const std::string& root, const std::string& name, Descripti
 	const std::string res = root + "/res";
 	const std::string resFile = res + "/description/" + name + ".res";
 	const std::string header = res + "/description/" + name + ".h";
-	const std::string strFile = StringsFolder(res) + "/description/" + name + ".str";
 	try
 	{
 		if (root.empty())
 			Fail(resFile, 0, "no plug-in folder");
 		if (name.empty())
 			Fail(resFile, 0, "a description needs a name");
+		// The folder and the name make every path below: a NUL in either would cut them all short.
+		if (!hostcore::UsablePath(resFile))
+			Fail(hostcore::ShownPath(resFile), 0, hostcore::kNulInPath);
+		const std::string strFile = StringsFolder(res) + "/description/" + name + ".str";
 		std::string src;
 		if (!ReadText(resFile, &src))
 			Fail(resFile, 0, "cannot be read");

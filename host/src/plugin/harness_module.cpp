@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hosttest/gui.h"
+#include "hosttest/harness.h"
 #include "hosttest/plugin.h"
 
 namespace
@@ -23,6 +24,8 @@ Module::Module(ModuleEntry entry) : _entry(entry) {}
 
 std::unique_ptr<Module> Module::Open(const std::string& file, std::string* error)
 {
+	if (!UsablePath(file, error))
+		return nullptr;
 	// RTLD_NOW: a module that needs a host symbol the stand-in lacks fails here, not in mid-session.
 	void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (library == nullptr)
@@ -65,8 +68,10 @@ Int32 Module::Call(Int32 action, void* p1, void* p2, void* p3)
 Int32 Module::InitSys(const std::string& folder, Int32 apiVersion, bool withTable)
 {
 	// One folder for both sides: the one the module keeps and the one GeGetPluginPath answers.
+	// The module would keep a folder with a NUL only up to the NUL: it is not called.
+	if (!SetPluginFolder(folder))
+		return 0;
 	_folder = folder;
-	SetPluginFolder(folder);
 	return Call(C4DPL_INIT_SYS, AsPointer(apiVersion), const_cast<char*>(_folder.c_str()), withTable ? &_table : nullptr);
 }
 
@@ -77,6 +82,8 @@ Int32 Module::SendMessage(Int32 id, void* data)
 
 bool Module::Start(const std::string& folder, std::string* failure)
 {
+	if (!UsablePath(folder, failure))
+		return false;
 	const auto refuse = [&](const std::string& why) {
 		if (failure != nullptr)
 			*failure = why;

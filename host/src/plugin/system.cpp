@@ -1,6 +1,7 @@
 // The host's system services: the operating system it reports and the start of programs and
 // files. Every start request is recorded for the harness; a real start happens only when the
 // harness allows it, and then from an argument vector with posix_spawn, never through a shell.
+// A request whose program or file holds a NUL starts nothing and fails, allowed or not.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/core_internal.h"
 #include "plugin/plugin_internal.h"
 
 extern char** environ;
@@ -98,13 +100,16 @@ Bool Record(hosttest::StartRequest request, const std::vector<std::string>& args
 {
 	UsePluginState();
 	Bool result = false;
-	if (g_allowStart)
+	// A path that the system would cut short at a NUL would start another program or file.
+	const bool usable =
+		hostcore::UsablePath(request.program, &request.failure) && hostcore::UsablePath(request.argument, &request.failure);
+	if (usable && g_allowStart)
 	{
 		request.failure = Spawn(args, search);
 		request.started = request.failure.empty();
 		result = request.started;
 	}
-	else
+	else if (usable)
 	{
 		result = GeFExist(target);
 	}

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "core/core_internal.h"
 #include "hosttest/harness.h"
 #include "scene/scene_internal.h"
 
@@ -185,8 +186,11 @@ BaseDocument* LoadDocument(const Filename& name, SCENEFILTER loadflags, BaseThre
 	}
 	else
 	{
+		std::string path;
 		std::string text;
-		if (hostscene::ReadSceneFile(name.GetSystemPath(), &text, &error))
+		if (!hostcore::SystemPath(name, &path))
+			error = hostcore::kNulInPath;
+		else if (hostscene::ReadSceneFile(path, &text, &error))
 			doc = hostscene::SceneFromText(text, loadflags, &error);
 	}
 	if (doc == nullptr && errorString != nullptr)

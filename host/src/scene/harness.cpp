@@ -75,19 +75,23 @@ bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 	std::string reason;
 	std::string text;
 	// A file the stand-in would not read back is not written; the newline ends it.
-	bool ok = doc != nullptr && hostscene::SceneFileText(NodeOf(doc), hostscene::kMaxSceneFileBytes - 1, &text, &reason);
+	bool ok = doc != nullptr && hostcore::UsablePath(path, &reason) &&
+		hostscene::SceneFileText(NodeOf(doc), hostscene::kMaxSceneFileBytes - 1, &text, &reason);
 	if (ok)
 	{
 		text += '\n';
 		ok = hostcore::ReplaceFile(path, text, &reason);
 	}
 	if (!ok && error != nullptr)
-		*error = doc == nullptr ? "there is no document" : "cannot write " + path + ": " + reason;
+		*error = doc == nullptr ? "there is no document" : "cannot write " + hostcore::ShownPath(path) + ": " + reason;
 	return ok;
 }
 
 bool LoadActiveScene(const std::string& path, std::string* error)
 {
+	// Made into a Filename, a NUL would add no character: the bytes are looked at first.
+	if (!hostcore::UsablePath(path, error))
+		return false;
 	maxon::String reason;
 	BaseDocument* doc = LoadDocument(Filename(maxon::String(path.data(), static_cast<Int>(path.size()))),
 		SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason);

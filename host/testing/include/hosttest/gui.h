@@ -20,7 +20,9 @@ namespace hosttest
 // ---- plug-in folder ----------------------------------------------------------------------------
 
 // The folder GeGetPluginPath() answers (the module's root: res/, Velkin.pdf). Empty until set.
-void SetPluginFolder(const std::string& path);
+// A path with a NUL in it is refused (UsablePath): false with the reason in *error, the folder
+// as it was.
+bool SetPluginFolder(const std::string& path, std::string* error = nullptr);
 std::string PluginFolder();
 
 // ---- dialogs -----------------------------------------------------------------------------------
@@ -190,7 +192,7 @@ int PictureDecodes();
 //   tab: a page group id, or a page's title
 //   editnumber..., slider: a number (clamped into the field's range)
 //   edittext, multilineedit: the text as it is
-//   filename: a path
+//   filename: a path (one with a NUL in it is refused, as no chooser could give it: UsablePath)
 std::string UserSet(GeDialog* dlg, Int32 id, const std::string& value);
 // As UserSet with a typed value.
 std::string UserSetValue(GeDialog* dlg, Int32 id, const GeData& value);

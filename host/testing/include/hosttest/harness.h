@@ -81,7 +81,9 @@ long long LiveMemoryBytes();
 // preferences. Empty path: the preferences live in memory only.
 // While a file is set, every SetWorldPluginData writes it at once (a temporary file renamed
 // over it); when the file cannot be written, SetWorldPluginData returns false and changes nothing.
-void SetPreferencesFile(const std::string& path);
+// A path with a NUL in it is refused (see UsablePath): false with the reason in *error, and the
+// preferences, in memory and their file, stay as they were.
+bool SetPreferencesFile(const std::string& path, std::string* error = nullptr);
 // Writes the preferences file; true when written or when no file is set. false, with the reason
 // in *error when it is given ("File too large"), when the file stays as it was.
 bool SavePreferences(std::string* error = nullptr);
@@ -103,6 +105,16 @@ enum class ListingOrder
 // Applies to the listings that start afterwards; ResetHost sets ByName again.
 void SetListingOrder(ListingOrder order);
 ListingOrder GetListingOrder();
+
+// ---- paths ---------------------------------------------------------------------------------
+
+// The stand-in's rule for every path it hands to the system (c4d_file.h): a path with a NUL in it
+// names no file, since the system would take it only up to the NUL. The harness's calls refuse such
+// a path as the host API's do, reading and writing nothing; velkin-host checks its own paths here.
+// False, with the reason "a file name with a NUL in it" in *error when given, for such a path.
+bool UsablePath(const std::string& path, std::string* error = nullptr);
+// A path for a message: each NUL written as \u0000, so that the line stays readable.
+std::string ShownPath(const std::string& path);
 
 // ---- text ----------------------------------------------------------------------------------
 

@@ -64,7 +64,8 @@ struct StartRequest
 	std::string program;   // UTF-8 path
 	std::string argument;  // empty for a file
 	bool started = false;  // really handed to the system (only when AllowProgramStart is on)
-	std::string failure;   // why a real start failed
+	std::string failure;   // why a real start failed, or why the host refused the request: a
+	                       // program or file with a NUL in it (UsablePath) starts nothing
 };
 
 // Every GeExecuteProgram / GeExecuteFile call, in order.
@@ -106,7 +107,8 @@ class Module
 {
 public:
 	explicit Module(ModuleEntry entry);
-	// nullptr with the loader's message in *error when the library or its c4d_main is missing.
+	// nullptr with the loader's message in *error when the library or its c4d_main is missing, and
+	// with the reason when file holds a NUL (UsablePath).
 	static std::unique_ptr<Module> Open(const std::string& file, std::string* error = nullptr);
 	~Module();
 	Module(const Module&) = delete;
@@ -115,13 +117,15 @@ public:
 	// One call of the entry, as it is.
 	Int32 Call(Int32 action, void* p1 = nullptr, void* p2 = nullptr, void* p3 = nullptr);
 	// C4DPL_INIT_SYS with the API version, the module folder (which also becomes the host's
-	// plug-in folder, the answer of GeGetPluginPath) and the host table (or nullptr).
+	// plug-in folder, the answer of GeGetPluginPath) and the host table (or nullptr). A folder with
+	// a NUL in it (UsablePath) is refused: 0, the module is not called.
 	Int32 InitSys(const std::string& folder, Int32 apiVersion = kHostApiVersion, bool withTable = true);
 	// C4DPL_MESSAGE with a message id and its data.
 	Int32 SendMessage(Int32 id, void* data = nullptr);
 
 	// The host's start in one step. False, with what refused in *failure, when a call refused;
 	// a module that accepted C4DPL_INIT_SYS is then ended at once (C4DPL_END, commands destroyed).
+	// A folder with a NUL in it is refused before any call, with the reason UsablePath gives.
 	bool Start(const std::string& folder, std::string* failure = nullptr);
 	bool IsStarted() const { return _started; }
 	// The host's quit: C4DPL_END for each accepted C4DPL_INIT_SYS, then the commands are

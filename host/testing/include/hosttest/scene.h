@@ -45,12 +45,13 @@ std::string SceneTree(BaseDocument* doc);
 // defaults left out (the shape heads host/src/scene/scene_json.cpp). The text goes to a temporary
 // file beside path, renamed over it once written and flushed (host/src/core/replace_file.cpp).
 // False, with the reason in *error ("cannot write PATH: ..."), when the file cannot be written,
-// when path is a folder, FIFO or device, or when the file would be larger than LoadDocument reads;
-// the file at path is then as it was.
+// when path is a folder, FIFO or device or holds a NUL (UsablePath), or when the file would be
+// larger than LoadDocument reads; the file at path is then as it was.
 bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error = nullptr);
 // Loads a scene file (objects, materials and render data) and makes it the active document; the
 // one before is killed. False, with the reason in *error (LoadDocument's: what is wrong and where
-// in the file), when LoadDocument yields nothing; the active document then stays.
+// in the file), when LoadDocument yields nothing or path holds a NUL (UsablePath); the active
+// document then stays.
 bool LoadActiveScene(const std::string& path, std::string* error = nullptr);
 
 // ---- undo --------------------------------------------------------------------------------------
