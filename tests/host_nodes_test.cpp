@@ -917,6 +917,21 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 		{"two nodes of one id of 65 bytes, cut",
 			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = g[kSpace]["nodes"][1]["id"] = std::string(65, 'x'); },
 			R"(two nodes have the id ")" + std::string(64, 'x') + R"("...)"},
+		{"two inputs of one id", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["id"] = "color"; },
+			R"(two inputs of "material" have the id "color")"},
+		{"two outputs of one id",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["outputs"].push_back(g[kSpace]["nodes"][1]["outputs"][0]); },
+			R"(two outputs of "material" have the id "out")"},
+		{"two child ports of one id",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["inputs"][0]["children"] = {{{"id", "p"}}, {{"id", "q"}}, {{"id", "p"}}}; },
+			R"(two inputs of "extra.a" have the id "p")"},
+		{"two inputs of one id in a list long enough to be indexed",
+			[](nlohmann::json& g) {
+				nlohmann::json& inputs = g[kSpace]["nodes"][2]["inputs"];
+				for (const char* id : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s4"})
+					inputs.push_back({{"id", id}});
+			},
+			R"(two inputs of "output" have the id "s4")"},
 		{"a port id as a number", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["inputs"][0]["id"] = 7; }, R"(a port's "id" is not text)"},
 		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; },
 			R"(a value of the unknown type "Color")"},
@@ -927,6 +942,20 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 			"a value that is no Int32: 2147483648"},
 		{"a wire to no port", [](nlohmann::json& g) { g[kSpace]["wires"][0]["to"][1] = "nothing"; },
 			R"(a wire to "output.nothing", which is no input)"},
+		{"a second wire into an input",
+			[](nlohmann::json& g) {
+				g[kSpace]["wires"].push_back({{"from", {"extra", "b"}}, {"to", {"output", "surface"}}, {"modes", {16, 16, 16}}});
+				g[kSpace]["wires"].push_back({{"from", {"extra", "b"}}, {"to", {"material", "color"}}, {"modes", {16, 16, 16}}});
+			},
+			R"(a second wire into "output.surface", which takes one)"},
+		{"the same wire twice", [](nlohmann::json& g) { g[kSpace]["wires"].push_back(g[kSpace]["wires"][0]); },
+			R"(the wire from "material.out" to "output.surface" comes twice)"},
+		{"the same wire twice with other modes",
+			[](nlohmann::json& g) {
+				g[kSpace]["wires"].push_back(g[kSpace]["wires"][0]);
+				g[kSpace]["wires"][1]["modes"] = {0, 0, 0};
+			},
+			R"(the wire from "material.out" to "output.surface" comes twice)"},
 		{"a wire from an input", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"] = {"material", "color"}; },
 			R"(a wire from "material.color", which is no output)"},
 		{"a wire from no node", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"][0] = "nowhere"; },
