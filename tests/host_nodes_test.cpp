@@ -600,6 +600,38 @@ TEST_F(HostNodes, ADefaultGraphCanHoldTwoNodesOfOneAsset)
 	EXPECT_EQ(ids, (std::vector<std::string>{"material", "material2"}));
 }
 
+TEST_F(HostNodes, NoAssetOrDefaultGraphMakesTwoPortsOfOneIdOrTwoWiresIntoOneInput)
+{
+	// An asset whose ports repeat an id in one list is refused, and nothing is registered.
+	const struct
+	{
+		const char* what;
+		hosttest::NodeAsset asset;
+	} repeats[] = {
+		{"two inputs", {"test.twice", {{"a", {}}, {"b", {}}, {"a", {}}}, {}}},
+		{"two outputs", {"test.twice", {}, {{"o", {}}, {"o", {}}}}},
+		{"two child ports", {"test.twice", {{"tex", {{"path", {}}, {"path", {}}}}}, {}}},
+	};
+	for (const auto& repeat : repeats)
+		EXPECT_FALSE(hosttest::RegisterNodeAsset(repeat.asset)) << repeat.what;
+	EXPECT_TRUE(hosttest::RegisterNodeAsset({"test.once", {{"a", {{"a", {}}}}}, {{"a", {}}}})) << "one id in several lists";
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_ERROR_KIND(graph.AddChild(Id(), Id("test.twice")), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_OK(graph.AddChild(Id(), Id("test.once")));
+
+	// A space whose default graph wires one input twice makes no default graph.
+	hosttest::NodeSpace space = *hosttest::FindNodeSpace(kSpace);
+	space.wires.push_back({"extra", "b", "output", "surface"});
+	hosttest::RegisterNodeSpace(space);
+	EXPECT_TRUE(hosttest::NewGraph(kSpace) == nullptr);
+	BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+	ASSERT_NE(material, nullptr);
+	const Result<void> created = static_cast<NodeMaterial*>(material)->CreateDefaultGraph(Id(kSpace));
+	EXPECT_EQ(created.GetError().GetMessage(), "two default wires into output.surface"_s);
+	BaseMaterial::Free(material);
+}
+
 // ---- every call failing on request -----------------------------------------------------------
 
 struct CallCase
