@@ -431,15 +431,21 @@ TEST_F(HostNodes, WiresRunFromAnOutputToAnInputThatTakesOne)
 	EXPECT_ERROR_KIND(color.Connect(extraOut, Wires(WIRE_MODE::NORMAL), false), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
 	EXPECT_ERROR_KIND(extraOut.Connect(materialOut), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
 	EXPECT_OK(color.Connect(extraOut, Wires(WIRE_MODE::NORMAL), true));
-	// A second wire into the surface replaces the default one.
-	EXPECT_OK(extraOut.Connect(surface, Wires(WIRE_MODE::NORMAL, WIRE_MODE::NONE, WIRE_MODE::ALL), false));
+	// A second wire into the surface replaces the default one, a third the second; the same wire
+	// again stays one wire, with the new modes.
+	EXPECT_OK(extraOut.Connect(surface, Wires(WIRE_MODE::NORMAL), false));
+	EXPECT_OK(materialOut.Connect(surface));
+	EXPECT_OK(materialOut.Connect(surface, Wires(WIRE_MODE::NORMAL, WIRE_MODE::NONE, WIRE_MODE::ALL), false));
 	EXPECT_FAILED(extraOut.Connect(Port(hosttest::NewGraph(kSpace).GetRoot().FindChild(Id("output")).GetValue(), true, "surface")));
 	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
 
-	const nlohmann::ordered_json wires = nlohmann::ordered_json::parse(hosttest::GraphJson(graph))["wires"];
-	EXPECT_EQ(wires.dump(),
+	const std::string json = hosttest::GraphJson(graph);
+	EXPECT_EQ(nlohmann::ordered_json::parse(json)["wires"].dump(),
 		R"([{"from":["extra","b"],"to":["material","color"],"modes":[16,16,16]},)"
-		R"({"from":["extra","b"],"to":["output","surface"],"modes":[16,0,255]}])");
+		R"({"from":["material","out"],"to":["output","surface"],"modes":[16,0,255]}])");
+	// What the calls make, the graph reader reads back.
+	std::string reason;
+	EXPECT_EQ(hosttest::GraphJson(hosttest::ReadGraph(json, kSpace, &reason)), json) << reason;
 }
 
 TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
