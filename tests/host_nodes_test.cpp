@@ -431,15 +431,21 @@ TEST_F(HostNodes, WiresRunFromAnOutputToAnInputThatTakesOne)
 	EXPECT_ERROR_KIND(color.Connect(extraOut, Wires(WIRE_MODE::NORMAL), false), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
 	EXPECT_ERROR_KIND(extraOut.Connect(materialOut), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
 	EXPECT_OK(color.Connect(extraOut, Wires(WIRE_MODE::NORMAL), true));
-	// A second wire into the surface replaces the default one.
-	EXPECT_OK(extraOut.Connect(surface, Wires(WIRE_MODE::NORMAL, WIRE_MODE::NONE, WIRE_MODE::ALL), false));
+	// A second wire into the surface replaces the default one, a third the second; the same wire
+	// again stays one wire, with the new modes.
+	EXPECT_OK(extraOut.Connect(surface, Wires(WIRE_MODE::NORMAL), false));
+	EXPECT_OK(materialOut.Connect(surface));
+	EXPECT_OK(materialOut.Connect(surface, Wires(WIRE_MODE::NORMAL, WIRE_MODE::NONE, WIRE_MODE::ALL), false));
 	EXPECT_FAILED(extraOut.Connect(Port(hosttest::NewGraph(kSpace).GetRoot().FindChild(Id("output")).GetValue(), true, "surface")));
 	EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
 
-	const nlohmann::ordered_json wires = nlohmann::ordered_json::parse(hosttest::GraphJson(graph))["wires"];
-	EXPECT_EQ(wires.dump(),
+	const std::string json = hosttest::GraphJson(graph);
+	EXPECT_EQ(nlohmann::ordered_json::parse(json)["wires"].dump(),
 		R"([{"from":["extra","b"],"to":["material","color"],"modes":[16,16,16]},)"
-		R"({"from":["extra","b"],"to":["output","surface"],"modes":[16,0,255]}])");
+		R"({"from":["material","out"],"to":["output","surface"],"modes":[16,0,255]}])");
+	// What the calls make, the graph reader reads back.
+	std::string reason;
+	EXPECT_EQ(hosttest::GraphJson(hosttest::ReadGraph(json, kSpace, &reason)), json) << reason;
 }
 
 TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
@@ -598,6 +604,38 @@ TEST_F(HostNodes, ADefaultGraphCanHoldTwoNodesOfOneAsset)
 		return true;
 	}));
 	EXPECT_EQ(ids, (std::vector<std::string>{"material", "material2"}));
+}
+
+TEST_F(HostNodes, NoAssetOrDefaultGraphMakesTwoPortsOfOneIdOrTwoWiresIntoOneInput)
+{
+	// An asset whose ports repeat an id in one list is refused, and nothing is registered.
+	const struct
+	{
+		const char* what;
+		hosttest::NodeAsset asset;
+	} repeats[] = {
+		{"two inputs", {"test.twice", {{"a", {}}, {"b", {}}, {"a", {}}}, {}}},
+		{"two outputs", {"test.twice", {}, {{"o", {}}, {"o", {}}}}},
+		{"two child ports", {"test.twice", {{"tex", {{"path", {}}, {"path", {}}}}}, {}}},
+	};
+	for (const auto& repeat : repeats)
+		EXPECT_FALSE(hosttest::RegisterNodeAsset(repeat.asset)) << repeat.what;
+	EXPECT_TRUE(hosttest::RegisterNodeAsset({"test.once", {{"a", {{"a", {}}}}}, {{"a", {}}}})) << "one id in several lists";
+	const auto graph = Graph();
+	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+	EXPECT_ERROR_KIND(graph.AddChild(Id(), Id("test.twice")), maxon::ERROR_KIND::ILLEGAL_ARGUMENT);
+	EXPECT_OK(graph.AddChild(Id(), Id("test.once")));
+
+	// A space whose default graph wires one input twice makes no default graph.
+	hosttest::NodeSpace space = *hosttest::FindNodeSpace(kSpace);
+	space.wires.push_back({"extra", "b", "output", "surface"});
+	hosttest::RegisterNodeSpace(space);
+	EXPECT_TRUE(hosttest::NewGraph(kSpace) == nullptr);
+	BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+	ASSERT_NE(material, nullptr);
+	const Result<void> created = static_cast<NodeMaterial*>(material)->CreateDefaultGraph(Id(kSpace));
+	EXPECT_EQ(created.GetError().GetMessage(), "two default wires into output.surface"_s);
+	BaseMaterial::Free(material);
 }
 
 // ---- every call failing on request -----------------------------------------------------------
@@ -911,6 +949,27 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 		{"two nodes of one long id, quoted in part",
 			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = g[kSpace]["nodes"][1]["id"] = std::string(100, 'x'); },
 			R"(two nodes have the id ")" + std::string(64, 'x') + R"("...)"},
+		{"two nodes of one id of 64 bytes, quoted whole",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = g[kSpace]["nodes"][1]["id"] = std::string(64, 'x'); },
+			R"(two nodes have the id ")" + std::string(64, 'x') + R"(")"},
+		{"two nodes of one id of 65 bytes, cut",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = g[kSpace]["nodes"][1]["id"] = std::string(65, 'x'); },
+			R"(two nodes have the id ")" + std::string(64, 'x') + R"("...)"},
+		{"two inputs of one id", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["id"] = "color"; },
+			R"(two inputs of "material" have the id "color")"},
+		{"two outputs of one id",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["outputs"].push_back(g[kSpace]["nodes"][1]["outputs"][0]); },
+			R"(two outputs of "material" have the id "out")"},
+		{"two child ports of one id",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][0]["inputs"][0]["children"] = {{{"id", "p"}}, {{"id", "q"}}, {{"id", "p"}}}; },
+			R"(two inputs of "extra.a" have the id "p")"},
+		{"two inputs of one id in a list long enough to be indexed",
+			[](nlohmann::json& g) {
+				nlohmann::json& inputs = g[kSpace]["nodes"][2]["inputs"];
+				for (const char* id : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s4"})
+					inputs.push_back({{"id", id}});
+			},
+			R"(two inputs of "output" have the id "s4")"},
 		{"a port id as a number", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["inputs"][0]["id"] = 7; }, R"(a port's "id" is not text)"},
 		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; },
 			R"(a value of the unknown type "Color")"},
@@ -921,6 +980,20 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 			"a value that is no Int32: 2147483648"},
 		{"a wire to no port", [](nlohmann::json& g) { g[kSpace]["wires"][0]["to"][1] = "nothing"; },
 			R"(a wire to "output.nothing", which is no input)"},
+		{"a second wire into an input",
+			[](nlohmann::json& g) {
+				g[kSpace]["wires"].push_back({{"from", {"extra", "b"}}, {"to", {"output", "surface"}}, {"modes", {16, 16, 16}}});
+				g[kSpace]["wires"].push_back({{"from", {"extra", "b"}}, {"to", {"material", "color"}}, {"modes", {16, 16, 16}}});
+			},
+			R"(a second wire into "output.surface", which takes one)"},
+		{"the same wire twice", [](nlohmann::json& g) { g[kSpace]["wires"].push_back(g[kSpace]["wires"][0]); },
+			R"(the wire from "material.out" to "output.surface" comes twice)"},
+		{"the same wire twice with other modes",
+			[](nlohmann::json& g) {
+				g[kSpace]["wires"].push_back(g[kSpace]["wires"][0]);
+				g[kSpace]["wires"][1]["modes"] = {0, 0, 0};
+			},
+			R"(the wire from "material.out" to "output.surface" comes twice)"},
 		{"a wire from an input", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"] = {"material", "color"}; },
 			R"(a wire from "material.color", which is no output)"},
 		{"a wire from no node", [](nlohmann::json& g) { g[kSpace]["wires"][0]["from"][0] = "nowhere"; },

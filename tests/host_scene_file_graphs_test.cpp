@@ -41,14 +41,33 @@ TEST_F(HostSceneFileGraphs, AMaterialsGraphIsReadWhereNothingElseUsedNodeGraphs)
 	EXPECT_NE(tree.find("        color <- tex.out\n"), std::string::npos) << tree;
 	KillDocument(doc);
 
-	// The reader checks the graph, too: a wire to a port that is not there refuses the file, and
-	// the refusal says so and where.
-	json broken = json::parse(kGraph);
-	broken["wires"][0]["to"][1] = "nothing";
-	maxon::String reason;
-	EXPECT_EQ(LoadDocument(Filename(dir.Write("broken.c4d", SceneWithGraph(broken.dump())).c_str()),
-				  SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason),
-		nullptr);
-	EXPECT_EQ(reason.GetUtf8(), "a node graph is refused: a wire to \"material.nothing\", which is no input (in /materials/0)");
+	// The reader checks the graph, too: a wire to a port that is not there, a second wire into an
+	// input or two ports of one id refuse the file, and the refusal says so and where.
+	const struct
+	{
+		void (*change)(json& graph);
+		const char* reason;
+	} breaks[] = {
+		{[](json& g) { g["wires"][0]["to"][1] = "nothing"; }, R"(a wire to "material.nothing", which is no input)"},
+		{[](json& g) { g["wires"].push_back(g["wires"][0]); }, R"(the wire from "tex.out" to "material.color" comes twice)"},
+		{[](json& g) {
+			 g["nodes"][0]["outputs"].push_back({{"id", "alpha"}});
+			 g["wires"].push_back({{"from", {"tex", "alpha"}}, {"to", {"material", "color"}}, {"modes", {16, 16, 16}}});
+		 },
+			R"(a second wire into "material.color", which takes one)"},
+		{[](json& g) { g["nodes"][1]["inputs"].push_back(g["nodes"][1]["inputs"][0]); },
+			R"(two inputs of "material" have the id "color")"},
+	};
+	for (const auto& b : breaks)
+	{
+		json broken = json::parse(kGraph);
+		b.change(broken);
+		maxon::String reason;
+		EXPECT_EQ(LoadDocument(Filename(dir.Write("broken.c4d", SceneWithGraph(broken.dump())).c_str()),
+					  SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason),
+			nullptr)
+			<< b.reason;
+		EXPECT_EQ(reason.GetUtf8(), std::string("a node graph is refused: ") + b.reason + " (in /materials/0)");
+	}
 }
 }  // namespace

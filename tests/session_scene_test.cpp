@@ -1,7 +1,8 @@
 // velkin-host run with scenes, end to end: a user's scene file loaded, dumped, saved and loaded
 // again, and undo with nothing to undo; a file that is no scene, or a save that cannot be made,
 // stops the script with the reason; a scene with Redshift's nodes and a node material's graph needs
-// Redshift installed.
+// Redshift installed, and a graph with a second wire into an input stops the script too; under a
+// file size limit a save fails as other saves do, and the program goes on to say so.
 #include <algorithm>
 #include <filesystem>
 
@@ -151,4 +152,20 @@ TEST(SessionScene, ARedshiftSceneNeedsRedshift)
 	EXPECT_EQ(written["materials"][0]["graphs"], file["materials"][0]["graphs"]);
 	const json& graph = file["materials"][0]["graphs"]["com.redshift3d.redshift4c4d.class.nodespace"];
 	EXPECT_EQ(graph["nodes"][1]["inputs"][0]["value"], json::parse(R"({"type":"Vector64","value":[1.0,0.5,0.0]})"));
+}
+
+TEST(SessionScene, AGraphWithASecondWireIntoAnInputStopsTheScript)
+{
+	testutil::TempDir dir;
+	json file = json::parse(testutil::ReadFile(testutil::FixtureDir() + "/scenes/redshift_dome_and_frame_material.c4d"));
+	json& wires = file["materials"][0]["graphs"]["com.redshift3d.redshift4c4d.class.nodespace"]["wires"];
+	wires.push_back(wires[1]);
+	wires.back()["to"] = wires[0]["to"];
+	const std::string scene = dir.Write("two_wires.c4d", file.dump());
+	const HostRun run = RunScript(dir, "redshift on\nload-scene " + scene + "\ndump scene\n");
+	EXPECT_EQ(run.status, 1);
+	EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":2: load-scene: cannot load " + scene +
+		": a node graph is refused: a second wire into \"output.com.redshift3d.redshift4c4d.node.output.surface\", "
+		"which takes one (in /materials/0)\n");
+	EXPECT_EQ(run.out, "");
 }

@@ -13,7 +13,10 @@
 //   returns an IllegalStateError;
 // - a node added with an empty child id gets "<last part of the asset id>@<n>", n counting up
 //   from 1 in that graph ("texturesampler@3"); a child id that is taken is an IllegalArgumentError;
-// - an input port takes one wire: connecting to an input that already has one replaces it;
+// - an input port takes one wire: connecting to an input that already has one replaces it (the
+//   same wire connected again stays one wire, with the new modes), so a graph never holds two
+//   wires into one input; the ports of one list (a node's inputs, its outputs, a port's children)
+//   differ in their ids;
 // - Commit with validate true checks that every wire joins an existing output port to an
 //   existing input port; a commit that fails rolls the edits back and closes the transaction;
 // - the calls return the stand-in's errors (UnexpectedError, IllegalArgumentError, ...) with a

@@ -27,6 +27,17 @@ Port* PortList::Find(const std::string& id)
 	return place != IdIndex::kNone ? &_ports[place] : nullptr;
 }
 
+const Port* PortList::FirstRepeat()
+{
+	// Find gives the first port of an id, so a port it does not give repeats an earlier one.
+	for (const Port& port : _ports)
+	{
+		if (Find(port.id) != &port)
+			return &port;
+	}
+	return nullptr;
+}
+
 void NodeList::Reserve(std::size_t count)
 {
 	_nodes.reserve(count);

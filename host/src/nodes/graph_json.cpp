@@ -4,13 +4,15 @@
 //    "wires":[{"from":[node,port],"to":[node,port],"modes":[Int,Int,Int]}...]}
 //   PORT {"id","value":{"type","value"} (only when set),"children":[PORT...]}
 // A wire names a child port by its path with "/". Reading checks every piece; a graph that is not
-// in this shape, with two nodes of one id, a value that does not fit its type, ports nested deeper
-// than kMaxPortDepth or a wire that does not join an existing output to an existing input is
-// refused, and the refusal says which. Nodes and ports are found through their lists' indexes, so
-// reading takes time in proportion to the graph's size.
+// in this shape, with two nodes of one id, two ports of one id in one list, a value that does not
+// fit its type, ports nested deeper than kMaxPortDepth, a wire that does not join an existing
+// output to an existing input or a second wire into an input (an input takes one) is refused, and
+// the refusal says which. Nodes and ports are found through their lists' indexes, so reading takes
+// time in proportion to the graph's size.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "nodes/nodes_internal.h"
@@ -191,9 +193,25 @@ maxon::Data DataFrom(const json& j)
 	Refuse("a value that is no " + type + ": " + shown);
 }
 
-PortList PortsFrom(const json& list, int depth)
+// A node's port as a refusal names it: "material.color", a child port "tex.tex0/path"; the node
+// alone for an empty path.
+std::string PortName(const std::string& node, const std::vector<std::string>& path)
 {
-	if (depth > kMaxPortDepth)
+	return path.empty() ? node : node + "." + PathText(path);
+}
+
+// Where a list of ports lies: its node, its side ("inputs" or "outputs") and the path of the port
+// whose children it is (empty for the side's own list).
+struct PortsPlace
+{
+	const std::string& node;
+	const char* side;
+	std::vector<std::string> path;
+};
+
+PortList PortsFrom(const json& list, PortsPlace& place)
+{
+	if (place.path.size() >= static_cast<std::size_t>(kMaxPortDepth))
 		Refuse("ports nest deeper than " + std::to_string(kMaxPortDepth) + " levels");
 	std::vector<Port> ports;
 	for (const json& p : list)
@@ -202,18 +220,29 @@ PortList PortsFrom(const json& list, int depth)
 		if (p.contains("value"))
 			port.value = DataFrom(p.at("value"));
 		if (p.contains("children"))
-			port.children = PortsFrom(ListAt(p, "children", "a port"), depth + 1);
+		{
+			place.path.push_back(port.id);
+			port.children = PortsFrom(ListAt(p, "children", "a port"), place);
+			place.path.pop_back();
+		}
 		ports.push_back(std::move(port));
 	}
-	return PortList(std::move(ports));
+	PortList read(std::move(ports));
+	if (const Port* repeat = read.FirstRepeat())
+		Refuse("two " + std::string(place.side) + " of " + Quoted(PortName(place.node, place.path)) + " have the id " +
+			   Quoted(repeat->id));
+	return read;
 }
 
 void AddNodeFrom(Graph& graph, const json& n)
 {
-	Node node{TextAt(n, "id", "a node"), TextAt(n, "asset", "a node"), PortsFrom(ListAt(n, "inputs", "a node"), 1),
-		PortsFrom(ListAt(n, "outputs", "a node"), 1)};
+	Node node{TextAt(n, "id", "a node"), TextAt(n, "asset", "a node"), {}, {}};
 	if (node.id.empty())
 		Refuse("a node has an empty id");
+	PortsPlace inputs{node.id, "inputs", {}};
+	node.inputs = PortsFrom(ListAt(n, "inputs", "a node"), inputs);
+	PortsPlace outputs{node.id, "outputs", {}};
+	node.outputs = PortsFrom(ListAt(n, "outputs", "a node"), outputs);
 	const std::string id = node.id;
 	if (!graph.state.nodes.Add(std::move(node)))
 		Refuse("two nodes have the id " + Quoted(id));
@@ -251,15 +280,28 @@ maxon::Wires ModesFrom(const json& wire)
 	return wires;
 }
 
-Wire WireFrom(Graph& graph, const json& w)
+// The input ports that have their wire, each with the output port it comes from. Ports stay where
+// they are while wires are read: every node is in the graph by then.
+using WiredInputs = std::unordered_map<const Port*, const Port*>;
+
+std::string EndName(const WireEnd& end) { return Quoted(PortName(end.node, end.port)); }
+
+Wire WireFrom(Graph& graph, const json& w, WiredInputs& wired)
 {
 	Wire wire{EndFrom(w, "from"), EndFrom(w, "to"), ModesFrom(w)};
 	Node* from = graph.FindNode(wire.from.node);
-	if (from == nullptr || Graph::FindPort(from->outputs, wire.from.port) == nullptr)
-		Refuse("a wire from " + Quoted(wire.from.node + "." + PathText(wire.from.port)) + ", which is no output");
+	const Port* output = from != nullptr ? Graph::FindPort(from->outputs, wire.from.port) : nullptr;
+	if (output == nullptr)
+		Refuse("a wire from " + EndName(wire.from) + ", which is no output");
 	Node* to = graph.FindNode(wire.to.node);
-	if (to == nullptr || Graph::FindPort(to->inputs, wire.to.port) == nullptr)
-		Refuse("a wire to " + Quoted(wire.to.node + "." + PathText(wire.to.port)) + ", which is no input");
+	const Port* input = to != nullptr ? Graph::FindPort(to->inputs, wire.to.port) : nullptr;
+	if (input == nullptr)
+		Refuse("a wire to " + EndName(wire.to) + ", which is no input");
+	const auto [earlier, first] = wired.try_emplace(input, output);
+	if (!first && earlier->second == output)
+		Refuse("the wire from " + EndName(wire.from) + " to " + EndName(wire.to) + " comes twice");
+	if (!first)
+		Refuse("a second wire into " + EndName(wire.to) + ", which takes one");
 	return wire;
 }
 }  // namespace
@@ -276,8 +318,10 @@ std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string&
 			AddNodeFrom(*graph, n);
 		const json& wires = ListAt(j, "wires", "the graph");
 		graph->state.wires.reserve(wires.size());
+		WiredInputs wired;
+		wired.reserve(wires.size());
 		for (const json& w : wires)
-			graph->state.wires.push_back(WireFrom(*graph, w));
+			graph->state.wires.push_back(WireFrom(*graph, w, wired));
 		// No rollback point: a transaction takes its own when it begins.
 		return graph;
 	}
@@ -312,8 +356,8 @@ std::string ValueText(const maxon::Data& value)
 	       j["type"].get<std::string>() + ")";
 }
 
-// The wires into the inputs, by node and port path, each input's in the graph's order.
-using WiresIn = std::multimap<std::pair<std::string, std::vector<std::string>>, const Wire*>;
+// The wire into each input that has one, by node and port path.
+using WiresIn = std::map<std::pair<std::string, std::vector<std::string>>, const Wire*>;
 
 // The inputs that have a value or a wire, child ports by their path.
 void DescribeInputs(const Graph& graph, const WiresIn& wiresIn, const Node& node, const PortList& ports,
@@ -331,10 +375,10 @@ void DescribeInputs(const Graph& graph, const WiresIn& wiresIn, const Node& node
 		}
 		if (port.value.IsPopulated())
 			out += indent + name + " = " + ValueText(port.value) + "\n";
-		const auto [first, last] = wiresIn.equal_range({node.id, path});
-		for (auto it = first; it != last; ++it)
+		const auto wire = wiresIn.find({node.id, path});
+		if (wire != wiresIn.end())
 		{
-			const Wire& w = *it->second;
+			const Wire& w = *wire->second;
 			const Node* from = graph.FindNode(w.from.node);
 			out += indent + name + " <- " + w.from.node + "." + Short(PathText(w.from.port), from != nullptr ? from->asset : "") + "\n";
 		}

@@ -1,5 +1,7 @@
 // The harness of node graphs: registrations of node spaces and assets, omissions, graphs of
 // their own for tests, and a graph's JSON.
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "nodes/nodes_internal.h"
@@ -9,12 +11,26 @@ namespace hostnodes
 void ResetNodes() { TheRegistry() = Registry(); }
 }  // namespace hostnodes
 
+namespace
+{
+// Whether the ports, and the children of each, differ in their ids.
+bool IdsDiffer(const std::vector<hosttest::PortSpec>& ports)
+{
+	std::set<std::string> ids;
+	return std::all_of(ports.begin(), ports.end(),
+		[&](const hosttest::PortSpec& port) { return ids.insert(port.id).second && IdsDiffer(port.children); });
+}
+}  // namespace
+
 namespace hosttest
 {
-void RegisterNodeAsset(const NodeAsset& asset)
+bool RegisterNodeAsset(const NodeAsset& asset)
 {
 	hostnodes::UseNodeState();
+	if (!IdsDiffer(asset.inputs) || !IdsDiffer(asset.outputs))
+		return false;
 	hostnodes::TheRegistry().assets[asset.id] = asset;
+	return true;
 }
 
 bool UnregisterNodeAsset(const std::string& id)

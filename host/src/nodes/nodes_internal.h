@@ -106,6 +106,8 @@ public:
 	std::vector<Port>::const_iterator end() const;
 	// The first port of the id; nullptr when there is none.
 	Port* Find(const std::string& id);
+	// The first port whose id an earlier port of the list has; nullptr when the ids differ.
+	const Port* FirstRepeat();
 
 private:
 	// A short list is searched: an index of each would cost more than it saves.
@@ -157,7 +159,7 @@ private:
 };
 
 // A wire from an output port to an input port; a port is named by its node and its path of
-// ids below the node's port list.
+// ids below the node's port list. An input takes at most one wire.
 struct WireEnd
 {
 	std::string node;
@@ -246,7 +248,8 @@ std::shared_ptr<maxon::details::Graph> CopyGraph(const maxon::details::Graph& gr
 
 // A graph as JSON, the keys in the order the scene dump shows them, and back (graph_json.cpp);
 // nullptr for JSON that is not a graph of that shape, with why in reason (when given): a sentence
-// without the graph's space, e.g. "two nodes have the id \"extra\"".
+// without the graph's space, e.g. "two nodes have the id \"extra\"" or "a second wire into
+// \"output.surface\", which takes one".
 nlohmann::ordered_json GraphToJson(const maxon::details::Graph& graph);
 nlohmann::ordered_json DataToJson(const maxon::Data& value);
 std::shared_ptr<maxon::details::Graph> GraphFromJson(const nlohmann::json& j, const std::string& space,

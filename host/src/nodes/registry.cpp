@@ -1,6 +1,7 @@
 // The node spaces and node assets the host knows, and the default graph of a space. Redshift
 // (or a test) registers them; a graph makes its nodes from them.
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "nodes/nodes_internal.h"
@@ -86,13 +87,19 @@ maxon::Result<std::shared_ptr<Graph>> BuildDefaultGraph(const maxon::Id& spaceId
 			return maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "two default nodes of the id "_s + maxon::String(node.id.c_str()));
 	}
 	// A wire whose node or port was left out is left out too.
+	std::set<const Port*> wired;
 	for (const hosttest::DefaultWire& w : space->second.wires)
 	{
 		Node* from = graph->FindNode(w.fromNode);
 		Node* to = graph->FindNode(w.toNode);
-		if (from == nullptr || to == nullptr || Graph::FindPort(from->outputs, {w.fromPort}) == nullptr ||
-			Graph::FindPort(to->inputs, {w.toPort}) == nullptr)
+		const Port* input = to != nullptr ? Graph::FindPort(to->inputs, {w.toPort}) : nullptr;
+		if (from == nullptr || Graph::FindPort(from->outputs, {w.fromPort}) == nullptr || input == nullptr)
 			continue;
+		if (!wired.insert(input).second)
+		{
+			const std::string name = w.toNode + "." + w.toPort;
+			return maxon::UnexpectedError(MAXON_SOURCE_LOCATION, "two default wires into "_s + maxon::String(name.c_str()));
+		}
 		graph->state.wires.push_back({{w.fromNode, {w.fromPort}}, {w.toNode, {w.toPort}}, maxon::Wires(maxon::WIRE_MODE::NORMAL)});
 	}
 	graph->saved = graph->state;

@@ -49,8 +49,12 @@ struct NodeSpace
 	std::vector<DefaultWire> wires;
 };
 
-// Registration replaces an earlier one of the same id. ResetHost forgets them all.
-void RegisterNodeAsset(const NodeAsset& asset);
+// Registration replaces an earlier one of the same id. ResetHost forgets them all. An asset with
+// two ports of one id in one list (its inputs, its outputs or a port's children) is refused: false,
+// and nothing registered, as a graph holds no such node. A space whose default graph has two wires
+// into one input is registered, but its default graph is not made (NewGraph gives a null reference,
+// CreateDefaultGraph an UnexpectedError), as a graph with two default nodes of one id.
+bool RegisterNodeAsset(const NodeAsset& asset);
 bool UnregisterNodeAsset(const std::string& id);
 void RegisterNodeSpace(const NodeSpace& space);
 bool UnregisterNodeSpace(const std::string& id);
