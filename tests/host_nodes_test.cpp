@@ -971,6 +971,15 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 			},
 			R"(two inputs of "output" have the id "s4")"},
 		{"a port id as a number", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["inputs"][0]["id"] = 7; }, R"(a port's "id" is not text)"},
+		{"a NUL in a node's id", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["id"] = std::string("ex\0tra", 6); },
+			R"(a node's "id" has a NUL in it: "ex\u0000tra")"},
+		{"a NUL in a node's asset", [](nlohmann::json& g) { g[kSpace]["nodes"][0]["asset"] = std::string("test\0", 5); },
+			R"(a node's "asset" has a NUL in it: "test\u0000")"},
+		{"a NUL in a port's id", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][0]["id"] = std::string("col\0or", 6); },
+			R"(a port's "id" has a NUL in it: "col\u0000or")"},
+		{"a NUL in an Id value",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Id"}, {"value", std::string("a\0b", 3)}}; },
+			R"(an Id has a NUL in it: "a\u0000b")"},
 		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; },
 			R"(a value of the unknown type "Color")"},
 		{"a vector of two", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Vector64"}, {"value", {1, 2}}}; },
@@ -1028,6 +1037,16 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 		EXPECT_TRUE(hosttest::ReadGraph(graphs[kSpace].dump(), kSpace, &reason) == nullptr) << b.what;
 		EXPECT_EQ(reason, b.reason) << b.what;
 	}
+	std::string spaceReason;
+	EXPECT_TRUE(hosttest::ReadGraph(good["materials"][0]["graphs"][kSpace].dump(), std::string("test\0space", 10), &spaceReason) == nullptr);
+	EXPECT_EQ(spaceReason, R"(the node space has a NUL in it: "test\u0000space")");
+
+	// A NUL in a String value is kept, and written back as it was read.
+	nlohmann::json withNul = good["materials"][0]["graphs"][kSpace];
+	withNul["nodes"][1]["inputs"][1]["value"] = {{"type", "String"}, {"value", std::string("a\0b", 3)}};
+	const maxon::nodes::NodesGraphModelRef readWithNul = hosttest::ReadGraph(withNul.dump(), kSpace);
+	EXPECT_EQ(nlohmann::json::parse(hosttest::GraphJson(readWithNul)), withNul);
+
 	EXPECT_TRUE(hosttest::LoadActiveScene(dir.Path("good.c4d")));
 	std::string reason = "untouched";
 	const maxon::nodes::NodesGraphModelRef read = hosttest::ReadGraph(good["materials"][0]["graphs"][kSpace].dump(), kSpace, &reason);

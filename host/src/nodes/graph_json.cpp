@@ -6,8 +6,9 @@
 // A wire names a child port by its path with "/". Reading checks every piece; a graph that is not
 // in this shape, with two nodes of one id, two ports of one id in one list, a value that does not
 // fit its type, ports nested deeper than kMaxPortDepth, a wire that does not join an existing
-// output to an existing input or a second wire into an input (an input takes one) is refused, and
-// the refusal says which. Nodes and ports are found through their lists' indexes, so reading takes
+// output to an existing input or a second wire into an input (an input takes one), or an id with a
+// NUL in it is refused, and the refusal says which. A String value keeps every character, NUL
+// included. Nodes and ports are found through their lists' indexes, so reading takes
 // time in proportion to the graph's size.
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/container_json.h"
 #include "nodes/nodes_internal.h"
 
 namespace hostnodes
@@ -138,6 +140,20 @@ const std::string& TextAt(const json& object, const char* key, const char* what)
 	return value.get_ref<const std::string&>();
 }
 
+// An id is a name the system looks things up by: a NUL in it would cut it short where it is used.
+void RefuseNul(const std::string& id, const std::string& what)
+{
+	if (id.find('\0') != std::string::npos)
+		Refuse(what + " has a NUL in it: " + Quoted(id));
+}
+
+const std::string& IdAt(const json& object, const char* key, const char* what)
+{
+	const std::string& id = TextAt(object, key, what);
+	RefuseNul(id, std::string(what) + "'s \"" + key + "\"");
+	return id;
+}
+
 const json& ListAt(const json& object, const char* key, const char* what)
 {
 	const json& value = At(object, key, what);
@@ -178,9 +194,10 @@ maxon::Data DataFrom(const json& j)
 	if ((type == "String" || type == "Id") && v.is_string())
 	{
 		const std::string& text = v.get_ref<const std::string&>();
-		if (type == "Id")
-			return maxon::Data(maxon::Id(text.c_str()));
-		return maxon::Data(maxon::String(text.data(), static_cast<maxon::Int>(text.size())));
+		if (type == "String")
+			return maxon::Data(hostcore::FromUtf8(text));
+		RefuseNul(text, "an Id");
+		return maxon::Data(maxon::Id(text.c_str()));
 	}
 	if (type == "Vector64" && IsVector(v))
 		return maxon::Data(maxon::Vector64(v[0].get<double>(), v[1].get<double>(), v[2].get<double>()));
@@ -216,7 +233,7 @@ PortList PortsFrom(const json& list, PortsPlace& place)
 	std::vector<Port> ports;
 	for (const json& p : list)
 	{
-		Port port{TextAt(p, "id", "a port"), maxon::Data(), {}};
+		Port port{IdAt(p, "id", "a port"), maxon::Data(), {}};
 		if (p.contains("value"))
 			port.value = DataFrom(p.at("value"));
 		if (p.contains("children"))
@@ -236,7 +253,7 @@ PortList PortsFrom(const json& list, PortsPlace& place)
 
 void AddNodeFrom(Graph& graph, const json& n)
 {
-	Node node{TextAt(n, "id", "a node"), TextAt(n, "asset", "a node"), {}, {}};
+	Node node{IdAt(n, "id", "a node"), IdAt(n, "asset", "a node"), {}, {}};
 	if (node.id.empty())
 		Refuse("a node has an empty id");
 	PortsPlace inputs{node.id, "inputs", {}};
@@ -310,6 +327,7 @@ std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string&
 {
 	try
 	{
+		RefuseNul(space, "the node space");
 		auto graph = std::make_shared<Graph>();
 		graph->space = space;
 		const json& nodes = ListAt(j, "nodes", "the graph");
