@@ -22,40 +22,12 @@
 #include <nlohmann/json.hpp>
 
 #include "c4d_basecontainer.h"
+#include "core/core_internal.h"
 
 namespace hostcore
 {
 // Deeper nesting than any node or plug-in uses; a file that nests further is not ours.
 constexpr int kMaxContainerDepth = 32;
-
-// The String's own decoding drops NUL bytes; a file's text may hold "\u0000", which must come
-// back as it went. So the runs between NULs are decoded one by one, each NUL kept as a character.
-template <typename DecodeRun>
-maxon::String KeepingNuls(const std::string& s, DecodeRun decodeRun)
-{
-	maxon::String text;
-	std::size_t from = 0;
-	for (std::size_t nul; (nul = s.find('\0', from)) != std::string::npos; from = nul + 1)
-	{
-		decodeRun(text, s.data() + from, static_cast<Int>(nul - from));
-		text += U'\0';
-	}
-	decodeRun(text, s.data() + from, static_cast<Int>(s.size() - from));
-	return text;
-}
-
-inline maxon::String FromUtf8(const std::string& s)
-{
-	return KeepingNuls(s, [](maxon::String& text, const char* run, Int length) { text.AppendCString(run, length); });
-}
-
-// A name's bytes as String::FromSystemBytes takes them, NUL bytes kept.
-inline maxon::String FromSystemBytes(const std::string& s)
-{
-	return KeepingNuls(s, [](maxon::String& text, const char* run, Int length) {
-		text += maxon::String::FromSystemBytes(run, length);
-	});
-}
 
 template <typename Json>
 Json FloatToJson(Float v)

@@ -82,6 +82,37 @@ void ForgetPreferences();
 // Forgets every container and detaches the preferences file (the file stays); a step of ResetHost.
 void ResetPreferences();
 
+// ---- text from bytes, NUL kept --------------------------------------------------------------
+
+// The String's own decoding drops NUL bytes; a file's text ("\u0000") or a path may hold one, which
+// must come back as it went. So the runs between NULs are decoded one by one, each NUL kept.
+template <typename DecodeRun>
+maxon::String KeepingNuls(const std::string& s, DecodeRun decodeRun)
+{
+	maxon::String text;
+	std::size_t from = 0;
+	for (std::size_t nul; (nul = s.find('\0', from)) != std::string::npos; from = nul + 1)
+	{
+		decodeRun(text, s.data() + from, static_cast<Int>(nul - from));
+		text += U'\0';
+	}
+	decodeRun(text, s.data() + from, static_cast<Int>(s.size() - from));
+	return text;
+}
+
+inline maxon::String FromUtf8(const std::string& s)
+{
+	return KeepingNuls(s, [](maxon::String& text, const char* run, Int length) { text.AppendCString(run, length); });
+}
+
+// A name's bytes as String::FromSystemBytes takes them, NUL bytes kept.
+inline maxon::String FromSystemBytes(const std::string& s)
+{
+	return KeepingNuls(s, [](maxon::String& text, const char* run, Int length) {
+		text += maxon::String::FromSystemBytes(run, length);
+	});
+}
+
 // ---- paths for the system (file.cpp) ------------------------------------------------------
 
 // The one rule for every path the stand-in hands to the system, whether it came as a Filename, a

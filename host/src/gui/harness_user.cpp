@@ -130,13 +130,7 @@ std::string ValueFromText(const GadgetT* g, const std::string& text, GeData* val
 	else if (g->kind == Kind::EditText || g->kind == Kind::MultiLineEdit)
 		*value = GeData(FromUtf8(text));
 	else if (g->kind == Kind::FileName)  // the chooser gives the file system's own bytes of the name
-	{
-		// Made into a Filename, a NUL would add no character: the bytes are looked at first.
-		std::string error;
-		if (!hostcore::UsablePath(text, &error))
-			return Describe(g) + ": " + error;
-		*value = GeData(Filename(maxon::String::FromSystemBytes(text.data(), static_cast<Int>(text.size()))));
-	}
+		*value = GeData(Filename(hostcore::FromSystemBytes(text)));  // a NUL stays, for Store to refuse
 	else
 		return Describe(g) + " takes no value";
 	return std::string();

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/container_json.h"
+#include "core/core_internal.h"
 #include "nodes/nodes_internal.h"
 
 namespace hostnodes

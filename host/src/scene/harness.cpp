@@ -89,11 +89,9 @@ bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 
 bool LoadActiveScene(const std::string& path, std::string* error)
 {
-	// Made into a Filename, a NUL would add no character: the bytes are looked at first.
-	if (!hostcore::UsablePath(path, error))
-		return false;
+	// A NUL stays in the Filename, so that LoadDocument refuses the path rather than a shorter one.
 	maxon::String reason;
-	BaseDocument* doc = LoadDocument(Filename(maxon::String(path.data(), static_cast<Int>(path.size()))),
+	BaseDocument* doc = LoadDocument(Filename(hostcore::FromUtf8(path)),
 		SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason);
 	if (doc == nullptr)
 	{
