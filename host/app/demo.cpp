@@ -470,9 +470,9 @@ int DemoCommand(const Arguments& args)
 	if (args.size() > 1)
 		return UsageError("demo: takes at most one folder");
 	const std::string folder = args.empty() ? std::string(VELKIN_SOURCE_DIR) + "/samples" : args[0];
-	if (!GeFExist(Filename(String::FromSystemBytes(folder.data(), static_cast<Int>(folder.size()))), true))
+	if (!GeFExist(hosttest::PathFilename(folder), true))
 	{
-		std::cerr << "velkin-host: demo: no collection folder " << folder << '\n';
+		std::cerr << "velkin-host: demo: no collection folder " << hosttest::ShownPath(folder) << '\n';
 		return 1;
 	}
 	const std::string moduleFile = VELKIN_MODULE_FILE;
@@ -482,7 +482,7 @@ int DemoCommand(const Arguments& args)
 		return 1;
 	}
 
-	std::cout << "Velkin demo on the collection folder " << folder << "\n";
+	std::cout << "Velkin demo on the collection folder " << hosttest::ShownPath(folder) << "\n";
 	Demo demo(folder, moduleFile);
 	for (DemoStep step : kSteps)
 	{

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app.h"
+#include "hosttest/harness.h"
 
 namespace velkinhost
 {
@@ -49,7 +50,7 @@ int Dispatch(const char* name, const Arguments& args)
 		if (std::strcmp(name, command.name) == 0)
 			return command.run(args);
 	}
-	return UsageError(std::string("unknown command \"") + name + "\"");
+	return UsageError("unknown command \"" + hosttest::ShownPath(name) + "\"");
 }
 }  // namespace
 

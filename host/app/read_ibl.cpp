@@ -54,7 +54,7 @@ int ReadIblCommand(const Arguments& args)
 			break;
 		}
 		if (args[first] != "--no-sun-from-lights")
-			return UsageError("read-ibl: unknown option " + args[first]);
+			return UsageError("read-ibl: unknown option " + hosttest::ShownPath(args[first]));
 		sunFromLights = false;
 	}
 	if (first == args.size())
@@ -66,11 +66,11 @@ int ReadIblCommand(const Arguments& args)
 	for (std::size_t i = first; i < args.size(); ++i)
 	{
 		hosttest::ClearConsole();
-		const Filename path(String(args[i].c_str()));
+		const Filename path = hosttest::PathFilename(args[i]);
 		Json out;
 		if (!MakePresetRecords(manager, 1))
 		{
-			std::cerr << "velkin-host: no memory for a record of " << args[i] << '\n';
+			std::cerr << "velkin-host: no memory for a record of " << hosttest::ShownPath(args[i]) << '\n';
 			return 1;
 		}
 		const Int64 bytesRead = ReadSetInto(manager, path.GetDirectory(), path.GetFile(), 0);
@@ -82,10 +82,10 @@ int ReadIblCommand(const Arguments& args)
 		// The module's console lines go to standard error, so standard output stays one JSON
 		// object a line.
 		for (const std::string& line : hosttest::ConsoleTexts())
-			std::cerr << line << '\n';
+			std::cerr << hosttest::ShownPath(line) << '\n';
 		if (bytesRead == 0)
 		{
-			std::cerr << "velkin-host: nothing read from " << args[i] << '\n';
+			std::cerr << "velkin-host: nothing read from " << hosttest::ShownPath(args[i]) << '\n';
 			status = 1;
 		}
 	}

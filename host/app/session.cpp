@@ -209,7 +209,8 @@ private:
 	int Fail(const std::string& scriptName, int line, const std::string& message)
 	{
 		std::fflush(stdout);
-		std::cerr << "velkin-host: " << scriptName << ":" << line << ": " << message << std::endl;
+		// Shown as paths are: the message may quote a name that is not UTF-8 or holds a NUL.
+		std::cerr << hosttest::ShownPath("velkin-host: " + scriptName + ":" + std::to_string(line) + ": " + message) << std::endl;
 		// Gone without closing or saving anything, as after a failure of the host.
 		_manager = nullptr;
 		_module.reset();

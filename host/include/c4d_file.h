@@ -1,12 +1,18 @@
 // Files of the host API: Filename (a path), BaseFile (reading and writing bytes),
 // BrowseFiles (listing a folder) and GeFExist. The stand-in works on the real file system.
 //
-// What the stand-in decides: a path with a NUL in it names no file, since the system would take it
-// only up to the NUL and so reach another file. Every call given such a path refuses it and reads
-// and writes nothing: GeFExist answers false, BaseFile::Open returns false with FILEERROR::OPEN,
-// BrowseFiles lists nothing; BaseBitmap::Init gives IMAGERESULT::FILEERROR, LoadDocument yields no
-// document with the reason "a file name with a NUL in it", GeResource::Init returns false, and
-// GeExecuteProgram and GeExecuteFile start nothing and return false.
+// What the stand-in decides, for every path it hands to the system:
+// - A path is the file system's bytes, UTF-8 or not, and names exactly the file with those bytes:
+//   bytes that are not UTF-8 travel in the path's text as escaped bytes (see STRINGENCODING), go
+//   back to the system as themselves, and show as the characters of their own numbers.
+// - A path with a NUL in it names no file, since the system would take it only up to the NUL and
+//   so reach another file; nor does a path of PATH_MAX (4,096) bytes or more, which the system
+//   refuses whole ("File name too long"). Every call given such a path refuses it and reads and
+//   writes nothing: GeFExist answers false, BaseFile::Open returns false with FILEERROR::OPEN,
+//   BrowseFiles lists nothing; BaseBitmap::Init gives IMAGERESULT::FILEERROR, LoadDocument yields
+//   no document with the reason ("a file name with a NUL in it", "File name too long"),
+//   GeResource::Init returns false, and GeExecuteProgram and GeExecuteFile start nothing and
+//   return false.
 #pragma once
 
 #include <string>

@@ -12,6 +12,16 @@ std::vector<hosttest::ConsoleLine> g_console;
 bool g_consoleEcho = false;
 }  // namespace hostcore
 
+namespace hostcore
+{
+void EchoLine(std::string_view line)
+{
+	const std::string shown = ShownPath(line) + '\n';
+	std::fwrite(shown.data(), 1, shown.size(), stdout);
+	std::fflush(stdout);
+}
+}  // namespace hostcore
+
 namespace
 {
 using hostcore::g_console;
@@ -22,11 +32,7 @@ void AddLine(hosttest::ConsoleLine line)
 {
 	std::lock_guard lock(g_consoleMutex);
 	if (g_consoleEcho)
-	{
-		std::fwrite(line.text.data(), 1, line.text.size(), stdout);
-		std::fputc('\n', stdout);
-		std::fflush(stdout);
-	}
+		hostcore::EchoLine(line.text);
 	g_console.push_back(std::move(line));
 }
 }  // namespace

@@ -33,6 +33,11 @@ extern std::mutex g_consoleMutex;
 extern std::vector<hosttest::ConsoleLine> g_console;
 extern bool g_consoleEcho;
 
+// Prints one line of what the host shows (a console line, a box, a start) on standard output and
+// flushes it, so that the output reads in the order of the user's screen. The line is shown as
+// ShownPath shows a path: a text may quote a name whose bytes are not UTF-8 or hold a NUL.
+void EchoLine(std::string_view line);
+
 // ---- memory blocks (memory.cpp) ------------------------------------------------------------
 
 extern std::atomic<long long> g_liveBlocks;
@@ -115,17 +120,28 @@ inline maxon::String FromSystemBytes(const std::string& s)
 
 // ---- paths for the system (file.cpp) ------------------------------------------------------
 
-// The one rule for every path the stand-in hands to the system, whether it came as a Filename, a
-// String or the bytes of a harness call (c4d_file.h states it for the host API): a path with a NUL
-// in it names no file, since the system would take it only up to the NUL and so reach another file.
-// It is refused with this reason, and nothing is read or written.
+// The rules for every path the stand-in hands to the system, whether it came as a Filename, a
+// String or the bytes of a harness call (c4d_file.h states them for the host API):
+// - A path's bytes name exactly the file with those bytes, UTF-8 or not: bytes that are not UTF-8
+//   travel as escaped bytes (FromSystemBytes) and go back to the system as themselves.
+// - A path with a NUL in it names no file, since the system would take it only up to the NUL and
+//   so reach another file; a path of PATH_MAX bytes or more names none either, since the system
+//   refuses it whole ("File name too long"), also where a call could reach it through its folder.
+//   Such a path is refused with that reason, and nothing is read or written.
 extern const char* const kNulInPath;
-// False, with kNulInPath in *error when given, for bytes that hold a NUL.
+// Why the system takes no file by these bytes, or nullptr when it does.
+const char* UnusablePathReason(std::string_view path);
+// False, with the reason in *error when given, for bytes that name no file.
 bool UsablePath(std::string_view path, std::string* error = nullptr);
-// name as the system takes it (Filename::GetSystemPath); false, and *path empty, when it holds a NUL.
-bool SystemPath(const Filename& name, std::string* path);
-// A path for a message: each NUL written as \u0000 (as a script would write it), so that the line
-// stays readable and shows where the NUL was.
+// name as the system takes it (Filename::GetSystemPath); false, *path empty and the reason in
+// *error when given, when it names no file.
+bool SystemPath(const Filename& name, std::string* path, std::string* error = nullptr);
+// A path's bytes as people read them, always UTF-8: a byte that is not UTF-8 shows as the
+// character of its own number, as in every dump (see STRINGENCODING); a NUL stays (for JSON,
+// which escapes it).
+std::string ShownText(std::string_view bytes);
+// A path for a line of text: ShownText with each NUL written as \u0000 (as a script would write
+// it), so that the line stays readable and shows where the NUL was.
 std::string ShownPath(std::string_view path);
 
 // ---- files and folder listings (file.cpp) --------------------------------------------------

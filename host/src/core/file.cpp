@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -60,29 +62,44 @@ namespace hostcore
 {
 const char* const kNulInPath = "a file name with a NUL in it";
 
-bool UsablePath(std::string_view path, std::string* error)
+const char* UnusablePathReason(std::string_view path)
 {
-	if (path.find('\0') == std::string_view::npos)
-		return true;
-	if (error != nullptr)
-		*error = kNulInPath;
-	return false;
+	if (path.find('\0') != std::string_view::npos)
+		return kNulInPath;
+	// The system refuses it whole; a save that named it by its folder would write what no load opens.
+	if (path.size() >= PATH_MAX)
+		return std::strerror(ENAMETOOLONG);
+	return nullptr;
 }
 
-bool SystemPath(const Filename& name, std::string* path)
+bool UsablePath(std::string_view path, std::string* error)
+{
+	const char* reason = UnusablePathReason(path);
+	if (reason != nullptr && error != nullptr)
+		*error = reason;
+	return reason == nullptr;
+}
+
+bool SystemPath(const Filename& name, std::string* path, std::string* error)
 {
 	*path = name.GetSystemPath();
-	if (UsablePath(*path))
+	if (UsablePath(*path, error))
 		return true;
 	path->clear();
 	return false;
 }
 
+std::string ShownText(std::string_view bytes)
+{
+	return FromSystemBytes(std::string(bytes)).GetUtf8();
+}
+
 std::string ShownPath(std::string_view path)
 {
+	const std::string text = ShownText(path);
 	std::string shown;
-	shown.reserve(path.size());
-	for (const char c : path)
+	shown.reserve(text.size());
+	for (const char c : text)
 		shown += c == '\0' ? std::string_view("\\u0000") : std::string_view(&c, 1);
 	return shown;
 }

@@ -105,6 +105,16 @@ bool UsablePath(const std::string& path, std::string* error)
 	return hostcore::UsablePath(path, error);
 }
 
+Filename PathFilename(const std::string& path)
+{
+	return Filename(hostcore::FromSystemBytes(path));
+}
+
+std::string ShownText(const std::string& path)
+{
+	return hostcore::ShownText(path);
+}
+
 std::string ShownPath(const std::string& path)
 {
 	return hostcore::ShownPath(path);

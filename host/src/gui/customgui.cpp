@@ -75,10 +75,10 @@ void BaseCustomGuiLib::Activate() {}
 
 namespace hostgui
 {
-bool ChosenPath(const Filename& path, Filename* chosen)
+bool ChosenPath(const Filename& path, Filename* chosen, std::string* error)
 {
 	std::string relative;
-	if (!hostcore::SystemPath(path, &relative))
+	if (!hostcore::SystemPath(path, &relative, error))
 		return false;
 	*chosen = path;
 	if (path.IsEmpty() || path.GetString()[0] == U'/')

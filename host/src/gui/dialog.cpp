@@ -2,7 +2,6 @@
 // the message and question boxes. A dialog's values are dialog_values.cpp, its layout in code
 // dialog_layout.cpp.
 #include <algorithm>
-#include <cstdio>
 
 #include "gui/gui_internal.h"
 
@@ -168,10 +167,7 @@ void MessageDialog(const maxon::String& text)
 	Registry& reg = Reg();
 	reg.boxes.push_back(hosttest::BoxRecord{"message", Utf8(text), true, false});
 	if (reg.echo)
-	{
-		std::printf("[message] %s\n", Utf8(text).c_str());
-		std::fflush(stdout);
-	}
+		hostcore::EchoLine("[message] " + Utf8(text));
 }
 
 Bool QuestionDialog(const maxon::String& text)
@@ -186,10 +182,7 @@ Bool QuestionDialog(const maxon::String& text)
 	}
 	reg.boxes.push_back(box);
 	if (reg.echo)
-	{
-		std::printf("[question] %s -> %s\n", box.text.c_str(), !box.answered ? "(no answer)" : box.answer ? "yes" : "no");
-		std::fflush(stdout);
-	}
+		hostcore::EchoLine("[question] " + box.text + " -> " + (!box.answered ? "(no answer)" : box.answer ? "yes" : "no"));
 	if (!box.answered)
 		RecordError("unanswered question: " + box.text);
 	return box.answer;

@@ -346,8 +346,9 @@ bool DrawImage(Image& image);
 // What a file-name field hands back for the path the user chose or typed: an absolute path, as a
 // host's file and folder choosers give, so that a stored path names the same place whatever the
 // working folder is later. A relative path is taken against the working folder; empty stays empty.
-// False for a path with a NUL in it, which names no file and cannot be chosen.
-bool ChosenPath(const Filename& path, Filename* chosen);
+// False, with the reason in *error, for a path that names no file (hostcore::UsablePath), which
+// cannot be chosen.
+bool ChosenPath(const Filename& path, Filename* chosen, std::string* error);
 
 // Every door the stand-in needs into the public classes.
 struct Access

@@ -269,7 +269,7 @@ std::string DrawOpText(const DrawOp& op)
 		case DrawOp::Kind::Text:
 			return "text '" + op.text + "' " + std::to_string(op.x1) + " " + std::to_string(op.y1) + " flags " + std::to_string(op.flags);
 		case DrawOp::Kind::Bitmap:
-			return "bitmap '" + op.bitmap + "' " + std::to_string(op.bitmapWidth) + "x" + std::to_string(op.bitmapHeight) + " to " +
+			return "bitmap '" + hostcore::ShownText(op.bitmap) + "' " + std::to_string(op.bitmapWidth) + "x" + std::to_string(op.bitmapHeight) + " to " +
 				std::to_string(op.x1) + " " + std::to_string(op.y1) + " " + std::to_string(op.x2) + " " + std::to_string(op.y2) +
 				" from " + std::to_string(op.sx) + " " + std::to_string(op.sy) + " " + std::to_string(op.sw) + " " +
 				std::to_string(op.sh) + " mode " + std::to_string(op.flags);

@@ -143,7 +143,7 @@ void AddPaint(json& j, UserAreaLink& link)
 		if (op.kind == hosttest::DrawOp::Kind::Text)
 			texts.push_back(op.text);
 		else if (op.kind == hosttest::DrawOp::Kind::Bitmap)
-			images.push_back(op.bitmap);
+			images.push_back(hostcore::ShownText(op.bitmap));
 		else if (op.kind == hosttest::DrawOp::Kind::Rectangle)
 			fill = json::array({op.colour.x, op.colour.y, op.colour.z});
 	}

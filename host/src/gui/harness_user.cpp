@@ -171,8 +171,9 @@ std::string Store(GadgetT* g, const GeData& in, GeData* reported)
 	else if (g->kind == Kind::FileName)
 	{
 		Filename chosen;
-		if (!ChosenPath(in.GetFilename(), &chosen))
-			return Describe(g) + ": " + hostcore::kNulInPath;
+		std::string unusable;
+		if (!ChosenPath(in.GetFilename(), &chosen, &unusable))
+			return Describe(g) + ": " + unusable;
 		g->value = GeData(chosen);
 	}
 	else

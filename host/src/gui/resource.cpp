@@ -95,10 +95,11 @@ Bool GeResource::Init(const Filename& path, Bool /*regardIsStopped*/)
 	_path = path;
 	std::string root;
 	std::string error;
-	if (hostcore::SystemPath(path, &root))
+	std::string unusable;
+	if (hostcore::SystemPath(path, &root, &unusable))
 		_data = LoadResourceData(root, &error);
 	else
-		error = "resource: " + hostcore::ShownPath(path.GetSystemPath()) + ": " + hostcore::kNulInPath;
+		error = "resource: " + hostcore::ShownPath(path.GetSystemPath()) + ": " + unusable;
 	if (_data == nullptr)
 	{
 		RecordResourceError(error);

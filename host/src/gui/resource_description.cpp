@@ -196,8 +196,8 @@ bool LoadDescription(const std::string& root, const std::string& name, Descripti
 		if (name.empty())
 			Fail(resFile, 0, "a description needs a name");
 		// The folder and the name make every path below: a NUL in either would cut them all short.
-		if (!hostcore::UsablePath(resFile))
-			Fail(hostcore::ShownPath(resFile), 0, hostcore::kNulInPath);
+		if (const char* unusable = hostcore::UnusablePathReason(resFile))
+			Fail(hostcore::ShownPath(resFile), 0, unusable);
 		const std::string strFile = StringsFolder(res) + "/description/" + name + ".str";
 		std::string src;
 		if (!ReadText(resFile, &src))

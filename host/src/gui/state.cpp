@@ -1,7 +1,6 @@
 // The dialog state behind GeDialog: gadget trees with their id index, the attachments of user
 // areas and list views, the registry of open dialogs, and the records the harness reads.
 #include <algorithm>
-#include <cstdio>
 
 #include "gui/gui_internal.h"
 
@@ -308,10 +307,7 @@ void RecordError(const std::string& text)
 	Registry& reg = Reg();
 	reg.errors.push_back(text);
 	if (reg.echo)
-	{
-		std::printf("[error] %s\n", text.c_str());
-		std::fflush(stdout);
-	}
+		hostcore::EchoLine("[error] " + text);
 }
 
 namespace

@@ -77,16 +77,16 @@ void Echo(const hosttest::StartRequest& request)
 {
 	if (!g_echo)
 		return;
+	// The paths as JSON strings, shown as people read them whatever their bytes.
+	const auto quoted = [](const std::string& path) { return nlohmann::json(hostcore::ShownText(path)).dump(); };
 	std::string line;
 	if (request.kind == hosttest::StartRequest::Kind::Program)
-		line = "[execute program] " + nlohmann::json(request.program).dump() + " " + nlohmann::json(request.argument).dump();
+		line = "[execute program] " + quoted(request.program) + " " + quoted(request.argument);
 	else
-		line = "[execute file] " + nlohmann::json(request.program).dump();
+		line = "[execute file] " + quoted(request.program);
 	if (!request.failure.empty())
 		line += " failed: " + request.failure;
-	line += '\n';
-	std::fwrite(line.data(), 1, line.size(), stdout);
-	std::fflush(stdout);
+	hostcore::EchoLine(line);
 }
 
 // A relative path that begins with "-" would read as an option of the started program: it is

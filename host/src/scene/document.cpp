@@ -188,9 +188,7 @@ BaseDocument* LoadDocument(const Filename& name, SCENEFILTER loadflags, BaseThre
 	{
 		std::string path;
 		std::string text;
-		if (!hostcore::SystemPath(name, &path))
-			error = hostcore::kNulInPath;
-		else if (hostscene::ReadSceneFile(path, &text, &error))
+		if (hostcore::SystemPath(name, &path, &error) && hostscene::ReadSceneFile(path, &text, &error))
 			doc = hostscene::SceneFromText(text, loadflags, &error);
 	}
 	if (doc == nullptr && errorString != nullptr)

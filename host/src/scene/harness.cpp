@@ -89,9 +89,10 @@ bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 
 bool LoadActiveScene(const std::string& path, std::string* error)
 {
-	// A NUL stays in the Filename, so that LoadDocument refuses the path rather than a shorter one.
+	// The path's bytes as they are, a NUL among them, so that LoadDocument opens exactly that file
+	// or refuses the path rather than a shorter one.
 	maxon::String reason;
-	BaseDocument* doc = LoadDocument(Filename(hostcore::FromUtf8(path)),
+	BaseDocument* doc = LoadDocument(Filename(hostcore::FromSystemBytes(path)),
 		SCENEFILTER::OBJECTS | SCENEFILTER::MATERIALS, nullptr, &reason);
 	if (doc == nullptr)
 	{

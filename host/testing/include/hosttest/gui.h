@@ -148,7 +148,7 @@ struct DrawOp
 	Int32 backgroundId = -1;  // COLOR_TRANS for a transparent background
 	std::string text;
 	Int32 flags = 0;
-	std::string bitmap;       // source path of the drawn bitmap
+	std::string bitmap;       // source path of the drawn bitmap, its bytes (ShownText for people)
 	Int32 bitmapWidth = 0, bitmapHeight = 0;
 };
 // A readable line, e.g. "rect 0 0 99 39 rgb(0.2,0.2,0.2)" or "text 'Hello' 0 13 flags 0".

@@ -108,12 +108,21 @@ ListingOrder GetListingOrder();
 
 // ---- paths ---------------------------------------------------------------------------------
 
-// The stand-in's rule for every path it hands to the system (c4d_file.h): a path with a NUL in it
-// names no file, since the system would take it only up to the NUL. The harness's calls refuse such
-// a path as the host API's do, reading and writing nothing; velkin-host checks its own paths here.
-// False, with the reason "a file name with a NUL in it" in *error when given, for such a path.
+// The stand-in's rules for every path it hands to the system (c4d_file.h), which the harness's
+// calls and velkin-host follow for the paths of scripts, arguments and gadgets: a path is bytes,
+// and names exactly the file with those bytes, UTF-8 or not. A path with a NUL in it names no file
+// (the system would take it only up to the NUL), nor does one of PATH_MAX bytes or more (the
+// system refuses it whole); such a path is refused, reading and writing nothing.
+// False, with the reason ("a file name with a NUL in it", "File name too long") in *error when
+// given, for a path that names no file.
 bool UsablePath(const std::string& path, std::string* error = nullptr);
-// A path for a message: each NUL written as \u0000, so that the line stays readable.
+// The Filename of exactly these bytes (bytes that are not UTF-8 kept as escaped bytes, a NUL kept
+// for the file calls to refuse).
+Filename PathFilename(const std::string& path);
+// A path as people read it, always UTF-8 whatever its bytes: a byte that is not UTF-8 shows as the
+// character of its own number, as in every dump (the folder "caf\xE9" shows as "café"). ShownText
+// keeps a NUL (for JSON, which escapes it); ShownPath, for a line of text, writes it as \u0000.
+std::string ShownText(const std::string& path);
 std::string ShownPath(const std::string& path);
 
 // ---- text ----------------------------------------------------------------------------------

@@ -61,11 +61,11 @@ struct StartRequest
 		File      // GeExecuteFile(program): program holds the file
 	};
 	Kind kind = Kind::Program;
-	std::string program;   // UTF-8 path
+	std::string program;   // the path's bytes, as the system gets them (ShownText for people)
 	std::string argument;  // empty for a file
 	bool started = false;  // really handed to the system (only when AllowProgramStart is on)
 	std::string failure;   // why a real start failed, or why the host refused the request: a
-	                       // program or file with a NUL in it (UsablePath) starts nothing
+	                       // program or file that names no file (UsablePath) starts nothing
 };
 
 // Every GeExecuteProgram / GeExecuteFile call, in order.
