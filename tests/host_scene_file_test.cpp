@@ -145,6 +145,9 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 		{"a folder", dir.Path("folder.c4d"), "a folder, not a scene file"},
 		{"a pipe", fifo, "not a regular file"},
 		{"a device", "/dev/zero", "not a regular file"},
+		// Where the system finds no file for another reason than its absence, it says which.
+		{"a link that leads to itself", dir.Path("loop.c4d"), "Too many levels of symbolic links"},
+		{"a path through a file", dir.Path("empty.c4d/a.c4d"), "Not a directory"},
 		// Broken JSON: where the parser stopped; a column counts characters ("è" is two bytes).
 		{"an empty file", dir.Write("empty.c4d", ""), "not a scene file (not JSON: line 1, column 1)"},
 		{"a real binary scene file", dir.Write("real.c4d", std::string("QC4DC4D6\0\0\0\x01\xff\xfe", 14)),
@@ -231,7 +234,7 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']')),
 			"nested deeper than the stand-in reads"},
 		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}"),
-			"larger than the stand-in reads"},
+			"larger than the stand-in reads (32 MiB)"},
 	};
 }
 
@@ -524,6 +527,7 @@ TEST_F(HostSceneFileTest, FilesThatAreNoSceneYieldNoDocument)
 	const std::string fifo = dir.Path("fifo.c4d");
 	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 	dir.MakeDir("folder.c4d");
+	ASSERT_EQ(::symlink("loop.c4d", dir.Path("loop.c4d").c_str()), 0);
 
 	const std::vector<RefusedFile> rows = RefusedFiles(dir, good, fifo);
 	const long long nodes = hosttest::LiveNodeCount();

@@ -167,6 +167,39 @@ FileKind OpenRegularFile(const std::string& path, int* fd, std::int64_t* size);
 // than asked only at its end, so there a short read ends the loop.
 std::size_t ReadDescriptor(int fd, void* data, Int len, bool regularFile);
 
+// ---- readers of whole files (file.cpp) -----------------------------------------------------
+
+// Every reader of the stand-in that parses a whole file is bounded in size and in nesting, so that
+// a huge or hostile file is refused with its reason instead of exhausting memory or the stack.
+
+// The most bytes of a JSON file the stand-in reads whole (a scene file, the preferences): 32 MiB.
+// A reader refuses a larger file before reading it, and a save refuses to write one. The harness
+// lowers it for tests and fuzz targets that must pass it with small files (hosttest::SetReadLimit).
+constexpr std::size_t kMaxJsonFileBytes = std::size_t{32} << 20;
+std::size_t ReadLimit();
+void SetReadLimit(std::size_t bytes);  // 0: kMaxJsonFileBytes
+// A size for a reason: "32 MiB" for whole MiB, else "4096 bytes".
+std::string SizeText(std::size_t bytes);
+
+// What ReadWholeFile found at a path.
+enum class WholeFile
+{
+	Read,      // the text is the whole file
+	Missing,   // nothing to open there (*error: the system's reason, ENOENT for a plain absence)
+	Folder,
+	Special,   // a named pipe, socket or device: never opened for reading, it may wait for ever
+	TooLarge,  // more than the limit: nothing read
+	Failed     // opened, but the reading failed (*error: the system's reason)
+};
+// Reads the regular file at path whole when it holds at most limit bytes (a file that grows past
+// the limit while it is read counts as too large). *error gets errno for Missing and Failed.
+WholeFile ReadWholeFile(const std::string& path, std::size_t limit, std::string* text, int* error);
+
+// The deepest nesting of arrays and objects in a JSON text, counted over its bytes before it is
+// parsed: a reader refuses a text deeper than it reads before a tree is made of it (the parser's
+// tree is freed without recursion, but copying, comparing and writing it recurse).
+int JsonNesting(std::string_view text);
+
 // The order in which BrowseFiles lists a folder (hosttest::SetListingOrder).
 extern std::atomic<hosttest::ListingOrder> g_listingOrder;
 }  // namespace hostcore

@@ -98,6 +98,13 @@ std::string PreferencesJson()
 	return PluginsToJson(g_plugins).dump();
 }
 
+// ---- limits of the readers ---------------------------------------------------------------------
+
+void SetReadLimit(std::size_t bytes)
+{
+	hostcore::SetReadLimit(bytes);
+}
+
 // ---- paths -------------------------------------------------------------------------------------
 
 bool UsablePath(const std::string& path, std::string* error)

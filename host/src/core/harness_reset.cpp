@@ -39,5 +39,6 @@ void ResetHost()
 		(*it)();
 	ClearConsole();
 	hostcore::ResetPreferences();
+	hostcore::SetReadLimit(0);
 }
 }  // namespace hosttest

@@ -1,11 +1,8 @@
 // Documents: the object tree and material list, the active document, loading scene files into
 // new documents, and the host's requests that belong with the scene (EventAdd, CheckIsRunning,
 // NotifyRenderDataChanged).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "core/core_internal.h"
@@ -19,50 +16,29 @@ namespace
 // The file's bytes; false with the reason for anything that is not a regular file we read whole.
 bool ReadSceneFile(const std::string& path, std::string* text, std::string* error)
 {
-	struct stat st{};
-	if (path.empty() || ::stat(path.c_str(), &st) != 0)
+	int systemError = 0;
+	switch (hostcore::ReadWholeFile(path, hostcore::ReadLimit(), text, &systemError))
 	{
-		*error = "no such file";
-		return false;
-	}
-	// A pipe or a device could block or never end: only a regular file is opened.
-	if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode))
-	{
-		*error = S_ISDIR(st.st_mode) ? "a folder, not a scene file" : "not a regular file";
-		return false;
-	}
-	if (static_cast<std::size_t>(st.st_size) > kMaxSceneFileBytes)
-	{
-		*error = "larger than the stand-in reads";
-		return false;
-	}
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0)
-	{
-		*error = "cannot be opened";
-		return false;
-	}
-	// What was opened may not be what was looked at: check again on the descriptor.
-	bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-	text->clear();
-	char buffer[65536];
-	while (ok)
-	{
-		const ssize_t n = ::read(fd, buffer, sizeof buffer);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-		{
-			ok = n == 0;
+		case hostcore::WholeFile::Read:
+			return true;
+		case hostcore::WholeFile::Missing:
+			// A link that loops, a name too long, a folder that may not be entered: the system's reason.
+			*error = systemError == ENOENT ? "no such file" : std::strerror(systemError);
 			break;
-		}
-		text->append(buffer, static_cast<std::size_t>(n));
-		ok = text->size() <= kMaxSceneFileBytes;
+		case hostcore::WholeFile::Folder:
+			*error = "a folder, not a scene file";
+			break;
+		case hostcore::WholeFile::Special:
+			*error = "not a regular file";
+			break;
+		case hostcore::WholeFile::TooLarge:
+			*error = "larger than the stand-in reads (" + hostcore::SizeText(hostcore::ReadLimit()) + ")";
+			break;
+		case hostcore::WholeFile::Failed:
+			*error = std::string("cannot be read whole: ") + std::strerror(systemError);
+			break;
 	}
-	::close(fd);
-	if (!ok)
-		*error = "cannot be read whole";
-	return ok;
+	return false;
 }
 
 Node* ObjectOf(const BaseDocument* doc, const BaseObject* op)

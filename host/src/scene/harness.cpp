@@ -76,7 +76,7 @@ bool SaveScene(BaseDocument* doc, const std::string& path, std::string* error)
 	std::string text;
 	// A file the stand-in would not read back is not written; the newline ends it.
 	bool ok = doc != nullptr && hostcore::UsablePath(path, &reason) &&
-		hostscene::SceneFileText(NodeOf(doc), hostscene::kMaxSceneFileBytes - 1, &text, &reason);
+		hostscene::SceneFileText(NodeOf(doc), hostcore::ReadLimit() - 1, &text, &reason);
 	if (ok)
 	{
 		text += '\n';

@@ -320,10 +320,10 @@ Node* ActiveDocument();
 
 // ---- scene files ---------------------------------------------------------------------------------
 
-// The stand-in reads scene files whole and parses them into a JSON tree of about ten times their
-// size: 32 MiB holds a few hundred thousand nodes of its format, far more than any scene a set
-// ships, while the tree stays within a few hundred MB. A save never writes a larger file.
-constexpr std::size_t kMaxSceneFileBytes = std::size_t{32} << 20;
+// The stand-in reads scene files whole (at most hostcore::ReadLimit(), 32 MiB) and parses them into
+// a JSON tree of about ten times their size: 32 MiB holds a few hundred thousand nodes of its
+// format, far more than any scene a set ships, while the tree stays within a few hundred MB. A save
+// never writes a larger file.
 
 // The scene dump of a document on one line: every key of every node, links with their "at",
 // then the undo buffer and the event count.

@@ -494,7 +494,7 @@ bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::s
 	{
 	}
 	*text = std::string();
-	*error = "the scene file would be larger than the stand-in reads (" + std::to_string(kMaxSceneFileBytes >> 20) + " MiB)";
+	*error = "the scene file would be larger than the stand-in reads (" + hostcore::SizeText(hostcore::ReadLimit()) + ")";
 	return false;
 }
 }  // namespace hostscene

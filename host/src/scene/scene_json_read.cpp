@@ -98,32 +98,6 @@ std::string Unmade(Int32 type, Kind kind)
 	return node + " could not be made (its Init failed)";
 }
 
-// The deepest nesting of brackets outside strings; what is not JSON the parser refuses after.
-int NestingOf(const std::string& text)
-{
-	int depth = 0;
-	int deepest = 0;
-	bool inString = false;
-	for (std::size_t i = 0; i < text.size(); ++i)
-	{
-		const char c = text[i];
-		if (inString)
-		{
-			if (c == '\\')
-				++i;
-			else if (c == '"')
-				inString = false;
-		}
-		else if (c == '"')
-			inString = true;
-		else if (c == '[' || c == '{')
-			deepest = std::max(deepest, ++depth);
-		else if (c == ']' || c == '}')
-			--depth;
-	}
-	return deepest;
-}
-
 // Where a byte of the text lies as an editor shows it: line and column from 1, the column counting
 // characters (UTF-8 sequences), not bytes. An offset past the end is the end.
 std::string PlaceInText(const std::string& text, std::size_t offset)
@@ -490,7 +464,7 @@ private:
 
 Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error)
 {
-	if (NestingOf(text) > kMaxNesting)
+	if (hostcore::JsonNesting(text) > kMaxNesting)
 	{
 		*error = "nested deeper than the stand-in reads";
 		return nullptr;

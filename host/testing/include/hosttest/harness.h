@@ -93,6 +93,13 @@ void ClearPreferences();
 // JSON text of every stored container (the file's shape, on one line).
 std::string PreferencesJson();
 
+// ---- limits of the readers -----------------------------------------------------------------
+
+// The most bytes the stand-in reads of a JSON file it parses whole, a scene file or the preferences
+// (32 MiB; a save refuses to write more). A test or fuzz target that must pass the limit with a
+// small file lowers it; 0 sets the host's own again, as ResetHost does.
+void SetReadLimit(std::size_t bytes);
+
 // ---- folder listings -----------------------------------------------------------------------
 
 // The order in which BrowseFiles returns the entries of a folder.
@@ -132,7 +139,8 @@ inline std::string Utf8(const maxon::String& s) { return s.GetUtf8(); }
 // ---- reset ---------------------------------------------------------------------------------
 
 // Resets the stand-in between tests: faults, the reset steps of the other parts (latest added
-// first), console, preferences (in memory; the preferences file is detached, never deleted).
+// first), console, preferences (in memory; the preferences file is detached, never deleted), the
+// readers' size limit.
 // Console echo and memory accounting are left as they are.
 void ResetHost();
 // A part of the stand-in adds the step that resets its state, once, at its first use
