@@ -1,5 +1,8 @@
 // The stand-in's resource reader: ids from c4d_symbols.h, layouts from dialogs/*.res, texts from
 // the strings folders, and errors that name the file and the line.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "c4d.h"
 #include "hosttest/gui.h"
 #include "testutil.h"
@@ -257,6 +260,57 @@ TEST_F(HostResource, MissingFilesAreErrorsToo)
 	EXPECT_FALSE(unknown.loaded);
 	ASSERT_EQ(hosttest::ResourceErrors().size(), 1u);
 	EXPECT_THAT(hosttest::ResourceErrors()[0], ::testing::HasSubstr("no id with the value 99"));
+}
+
+// A resource file that is there but no file to read, needed or not, fails the resource with its
+// reason: nothing waits on a pipe, and nothing larger than the host reads is read.
+TEST_F(HostResource, FilesThatCannotBeReadAreRefusedWithTheirReason)
+{
+	const std::string symbols = "enum { DLG_A = 10, IDS_X, _DUMMY_ELEMENT_ };\n";
+	struct Row
+	{
+		const char* what;
+		const char* file;   // the file made unreadable (the others are sound)
+		const char* kind;   // "folder", "fifo", "loop", "large"
+		const char* reason;
+	};
+	const Row rows[] = {
+		{"the symbols as a folder", "res/c4d_symbols.h", "folder", "a folder, not a file"},
+		{"the symbols as a pipe", "res/c4d_symbols.h", "fifo", "not a regular file"},
+		{"the global strings as a pipe", "res/strings_en-US/c4d_strings.str", "fifo", "not a regular file"},
+		{"the layout as a link to itself", "res/dialogs/DLG_A.res", "loop", "Too many levels of symbolic links"},
+		{"the layout larger than the host reads", "res/dialogs/DLG_A.res", "large", "larger than the stand-in reads (4096 bytes)"},
+		{"the layout's strings as a folder", "res/strings_en-US/dialogs/DLG_A.str", "folder", "a folder, not a file"},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		testutil::TempDir plugin;
+		plugin.Write("res/c4d_symbols.h", symbols);
+		plugin.Write("res/strings_en-US/c4d_strings.str", "STRINGTABLE { IDS_X \"x\"; }\n");
+		plugin.Write("res/dialogs/DLG_A.res", "DIALOG DLG_A { NAME IDS_X; }\n");
+		plugin.Write("res/strings_en-US/dialogs/DLG_A.str", "DIALOGSTRINGS DLG_A { IDS_X \"x\"; }\n");
+		const std::string file = plugin.Path(row.file);
+		hosttest::SetReadLimit(4096);
+		if (std::string(row.kind) == "large")
+			ASSERT_EQ(::truncate(file.c_str(), 4097), 0);
+		else
+		{
+			ASSERT_EQ(::unlink(file.c_str()), 0);
+			const std::string kind = row.kind;
+			const int made = kind == "folder" ? ::mkdir(file.c_str(), 0700)
+				: kind == "fifo"              ? ::mkfifo(file.c_str(), 0600)
+											  : ::symlink(file.c_str(), file.c_str());
+			ASSERT_EQ(made, 0);
+		}
+		hosttest::ClearResourceErrors();
+		ResourceDialog dlg(plugin.Path(), 10);
+		ASSERT_TRUE(dlg.Open(DLG_TYPE::ASYNC, 1));
+		EXPECT_FALSE(dlg.loaded);
+		ASSERT_FALSE(hosttest::ResourceErrors().empty());
+		EXPECT_EQ(hosttest::ResourceErrors()[0], file + ": " + row.reason);
+		hosttest::SetReadLimit(0);
+	}
 }
 
 TEST_F(HostResource, OlderStringsFolderIsTakenWhenTheNewOneIsMissing)

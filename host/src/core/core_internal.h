@@ -194,6 +194,10 @@ enum class WholeFile
 // Reads the regular file at path whole when it holds at most limit bytes (a file that grows past
 // the limit while it is read counts as too large). *error gets errno for Missing and Failed.
 WholeFile ReadWholeFile(const std::string& path, std::size_t limit, std::string* text, int* error);
+// Why ReadWholeFile read nothing, for a message: "no such file", "a folder, not a file", "not a
+// regular file", "larger than the stand-in reads (32 MiB)" or the system's reason ("Too many levels
+// of symbolic links"); empty for Read.
+std::string WholeFileReason(WholeFile result, int error, std::size_t limit);
 
 // The deepest nesting of arrays and objects in a JSON text, counted over its bytes before it is
 // parsed: a reader refuses a text deeper than it reads before a tree is made of it (the parser's

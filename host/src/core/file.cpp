@@ -207,6 +207,27 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit, std::string*
 	return result;
 }
 
+std::string WholeFileReason(WholeFile result, int error, std::size_t limit)
+{
+	switch (result)
+	{
+		case WholeFile::Read:
+			break;
+		case WholeFile::Missing:
+			// A link that loops, a name too long, a folder that may not be entered: the system's reason.
+			return error == ENOENT || error == 0 ? "no such file" : std::strerror(error);
+		case WholeFile::Folder:
+			return "a folder, not a file";
+		case WholeFile::Special:
+			return "not a regular file";
+		case WholeFile::TooLarge:
+			return "larger than the stand-in reads (" + SizeText(limit) + ")";
+		case WholeFile::Failed:
+			return std::string("cannot be read whole: ") + std::strerror(error);
+	}
+	return std::string();
+}
+
 int JsonNesting(std::string_view text)
 {
 	int depth = 0;

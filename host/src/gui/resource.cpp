@@ -4,9 +4,8 @@
 // errors.
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cerrno>
 #include <memory>
-#include <sstream>
 
 #include "gui/resource_reader.h"
 
@@ -16,14 +15,16 @@ using namespace hostgui;
 
 namespace hostgui::resource
 {
-bool ReadText(const std::string& path, std::string* text)
+bool ReadText(const std::string& path, std::string* text, std::string* reason)
 {
-	std::ifstream in(path, std::ios::binary);
-	if (!in)
+	int error = 0;
+	const hostcore::WholeFile read = hostcore::ReadWholeFile(path, hostcore::ReadLimit(), text, &error);
+	if (read != hostcore::WholeFile::Read)
+	{
+		const bool absent = read == hostcore::WholeFile::Missing && error == ENOENT;
+		*reason = absent ? std::string() : hostcore::WholeFileReason(read, error, hostcore::ReadLimit());
 		return false;
-	std::ostringstream ss;
-	ss << in.rdbuf();
-	*text = ss.str();
+	}
 	if (text->size() >= 3 && (*text)[0] == '\xEF' && (*text)[1] == '\xBB' && (*text)[2] == '\xBF')
 		text->erase(0, 3);
 	return true;
@@ -46,6 +47,25 @@ void Fail(const std::string& file, int line, const std::string& what)
 	const std::string where = line > 0 ? file + ":" + std::to_string(line) : file;
 	throw ParseError{where + ": " + what};
 }
+
+std::string NeededText(const std::string& path)
+{
+	std::string text;
+	std::string reason;
+	if (!ReadText(path, &text, &reason))
+		Fail(path, 0, reason.empty() ? "cannot be read" : reason);
+	return text;
+}
+
+bool OptionalText(const std::string& path, std::string* text)
+{
+	std::string reason;
+	if (ReadText(path, text, &reason))
+		return true;
+	if (!reason.empty())
+		Fail(path, 0, reason);
+	return false;
+}
 }  // namespace hostgui::resource
 
 namespace
@@ -65,11 +85,9 @@ ResourceData* LoadResourceData(const std::string& root, std::string* error)
 	try
 	{
 		std::string text;
-		if (!ReadText(symbols, &text))
-			Fail(symbols, 0, "cannot be read");
-		ParseSymbols(symbols, text, data.get());
+		ParseSymbols(symbols, NeededText(symbols), data.get());
 		const std::string strings = StringsFolder(data->res) + "/c4d_strings.str";
-		if (ReadText(strings, &text))
+		if (OptionalText(strings, &text))
 			ParseStrings(strings, text, *data, "STRINGTABLE", std::string(), &data->strings);
 	}
 	catch (const ParseError& e)

@@ -199,18 +199,16 @@ bool LoadDescription(const std::string& root, const std::string& name, Descripti
 		if (const char* unusable = hostcore::UnusablePathReason(resFile))
 			Fail(hostcore::ShownPath(resFile), 0, unusable);
 		const std::string strFile = StringsFolder(res) + "/description/" + name + ".str";
-		std::string src;
-		if (!ReadText(resFile, &src))
-			Fail(resFile, 0, "cannot be read");
+		const std::string src = NeededText(resFile);
 		ResourceData ids;
 		std::string text;
-		if (ReadText(header, &text))
+		if (OptionalText(header, &text))
 			ParseSymbols(header, text, &ids);
 		for (const auto& [symbol, value] : kHostIds)
 			ids.symbols.emplace(symbol, value);
 		DescriptionParser(ids, resFile, src, out).Parse(name);
 
-		if (ReadText(strFile, &text))
+		if (OptionalText(strFile, &text))
 		{
 			ids.symbols[name] = kOwnEntry;
 			std::unordered_map<Int32, maxon::String> strings;

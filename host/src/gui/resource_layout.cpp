@@ -568,12 +568,10 @@ bool BuildDialogFromResource(DialogState* st, Int32 id, GeResource* res)
 	const std::string strFile = StringsFolder(data->res) + "/dialogs/" + name + ".str";
 	try
 	{
-		std::string src;
-		if (!ReadText(resFile, &src))
-			Fail(resFile, 0, "cannot be read");
+		const std::string src = NeededText(resFile);
 		std::unordered_map<Int32, maxon::String> strings;
 		std::string strSrc;
-		const bool haveStrings = ReadText(strFile, &strSrc);
+		const bool haveStrings = OptionalText(strFile, &strSrc);
 		if (haveStrings)
 			ParseStrings(strFile, strSrc, *data, "DIALOGSTRINGS", name, &strings);
 		Gadget scratch(Kind::Root);

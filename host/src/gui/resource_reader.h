@@ -28,8 +28,15 @@ namespace resource
 {
 // ---- files and errors (resource.cpp) -------------------------------------------------------
 
-// The text of a file without a UTF-8 byte order mark; false when it cannot be read.
-bool ReadText(const std::string& path, std::string* text);
+// The text of a file without a UTF-8 byte order mark, read whole as every reader of the stand-in
+// reads (a regular file of at most hostcore::ReadLimit() bytes). False when there is none: *reason
+// empty when nothing is at the path, else why it cannot be read (a folder, a pipe, too large).
+bool ReadText(const std::string& path, std::string* text, std::string* reason);
+// The text of a file the resource needs; throws ParseError ("cannot be read", or why) without it.
+std::string NeededText(const std::string& path);
+// The text of a file the resource may have; false when it is absent, throws ParseError when it is
+// there but cannot be read.
+bool OptionalText(const std::string& path, std::string* text);
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 

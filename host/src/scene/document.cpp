@@ -1,8 +1,6 @@
 // Documents: the object tree and material list, the active document, loading scene files into
 // new documents, and the host's requests that belong with the scene (EventAdd, CheckIsRunning,
 // NotifyRenderDataChanged).
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "core/core_internal.h"
@@ -17,27 +15,11 @@ namespace
 bool ReadSceneFile(const std::string& path, std::string* text, std::string* error)
 {
 	int systemError = 0;
-	switch (hostcore::ReadWholeFile(path, hostcore::ReadLimit(), text, &systemError))
-	{
-		case hostcore::WholeFile::Read:
-			return true;
-		case hostcore::WholeFile::Missing:
-			// A link that loops, a name too long, a folder that may not be entered: the system's reason.
-			*error = systemError == ENOENT ? "no such file" : std::strerror(systemError);
-			break;
-		case hostcore::WholeFile::Folder:
-			*error = "a folder, not a scene file";
-			break;
-		case hostcore::WholeFile::Special:
-			*error = "not a regular file";
-			break;
-		case hostcore::WholeFile::TooLarge:
-			*error = "larger than the stand-in reads (" + hostcore::SizeText(hostcore::ReadLimit()) + ")";
-			break;
-		case hostcore::WholeFile::Failed:
-			*error = std::string("cannot be read whole: ") + std::strerror(systemError);
-			break;
-	}
+	const hostcore::WholeFile read = hostcore::ReadWholeFile(path, hostcore::ReadLimit(), text, &systemError);
+	if (read == hostcore::WholeFile::Read)
+		return true;
+	*error = read == hostcore::WholeFile::Folder ? "a folder, not a scene file"
+												 : hostcore::WholeFileReason(read, systemError, hostcore::ReadLimit());
 	return false;
 }
 
