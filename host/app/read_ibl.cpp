@@ -85,7 +85,9 @@ int ReadIblCommand(const Arguments& args)
 			std::cerr << hosttest::ShownPath(line) << '\n';
 		if (bytesRead == 0)
 		{
-			std::cerr << "velkin-host: nothing read from " << hosttest::ShownPath(args[i]) << '\n';
+			const std::string reason = hosttest::UnreadableReason(args[i]);
+			std::cerr << "velkin-host: nothing read from " << hosttest::ShownPath(args[i]) << ": "
+					  << (reason.empty() ? "the file is empty" : reason) << '\n';
 			status = 1;
 		}
 	}

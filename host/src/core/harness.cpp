@@ -2,6 +2,10 @@
 // preferences file, the check of paths and the order of folder listings, each read and set
 // through the state that core_internal.h names. What every area shares, fault injection and the
 // reset of the whole stand-in, is in harness_faults.cpp and harness_reset.cpp.
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <nlohmann/json.hpp>
 
 #include "core/core_internal.h"
@@ -110,6 +114,30 @@ void SetReadLimit(std::size_t bytes)
 bool UsablePath(const std::string& path, std::string* error)
 {
 	return hostcore::UsablePath(path, error);
+}
+
+std::string UnreadableReason(const std::string& path)
+{
+	if (const char* unusable = hostcore::UnusablePathReason(path))
+		return unusable;
+	int fd = -1;
+	std::int64_t size = 0;
+	const hostcore::FileKind kind = hostcore::OpenRegularFile(path, &fd, &size);
+	const int error = errno;
+	if (fd >= 0)
+		::close(fd);
+	switch (kind)
+	{
+		case hostcore::FileKind::Regular:
+			return std::string();
+		case hostcore::FileKind::Missing:
+			return hostcore::WholeFileReason(hostcore::WholeFile::Missing, error, 0);
+		case hostcore::FileKind::Folder:
+			return hostcore::WholeFileReason(hostcore::WholeFile::Folder, 0, 0);
+		case hostcore::FileKind::Special:
+			break;
+	}
+	return hostcore::WholeFileReason(hostcore::WholeFile::Special, 0, 0);
 }
 
 Filename PathFilename(const std::string& path)

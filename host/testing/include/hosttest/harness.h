@@ -126,6 +126,10 @@ bool UsablePath(const std::string& path, std::string* error = nullptr);
 // The Filename of exactly these bytes (bytes that are not UTF-8 kept as escaped bytes, a NUL kept
 // for the file calls to refuse).
 Filename PathFilename(const std::string& path);
+// Why the file at path cannot be opened for reading as the host's file calls open it (a regular
+// file): "no such file", "a folder, not a file", "not a regular file", the system's reason ("Too
+// many levels of symbolic links") or the path's own (UsablePath); empty when it can.
+std::string UnreadableReason(const std::string& path);
 // A path as people read it, always UTF-8 whatever its bytes: a byte that is not UTF-8 shows as the
 // character of its own number, as in every dump (the folder "caf\xE9" shows as "café"). ShownText
 // keeps a NUL (for JSON, which escapes it); ShownPath, for a line of text, writes it as \u0000.
