@@ -7,8 +7,12 @@
 // prints what the window shows (read from its gadgets, as the user sees them) or the scene (as the
 // host's object manager lists it) and what the console and the message boxes said meanwhile. The
 // preferences stay in memory: the demo writes no file.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -283,6 +287,9 @@ public:
 		if (!Check(hosttest::ClickMenu(_manager, ADD_COLLECTION_MENU)))
 			return false;
 		ShowBrowser();
+		// The rest of the demo builds sets: a folder without any ends here, saying so.
+		if (hosttest::ListRows(_manager, LIST).empty())
+			return Fail("the folder " + hosttest::ShownPath(_folder) + " holds no sIBL set");
 		return true;
 	}
 
@@ -448,6 +455,18 @@ private:
 
 using DemoStep = bool (Demo::*)();
 
+// Why path names no folder to add as a collection; empty when it does.
+std::string FolderProblem(const std::string& path)
+{
+	std::string unusable;
+	if (!hosttest::UsablePath(path, &unusable))
+		return unusable;
+	struct stat st{};
+	if (::stat(path.c_str(), &st) != 0)
+		return errno == ENOENT ? "no such folder" : std::strerror(errno);
+	return S_ISDIR(st.st_mode) ? std::string() : "not a folder";
+}
+
 // The demo, in the order the user plays it; it stops at the first step that cannot be taken.
 constexpr DemoStep kSteps[] = {
 	&Demo::StartModule,
@@ -470,9 +489,9 @@ int DemoCommand(const Arguments& args)
 	if (args.size() > 1)
 		return UsageError("demo: takes at most one folder");
 	const std::string folder = args.empty() ? std::string(VELKIN_SOURCE_DIR) + "/samples" : args[0];
-	if (!GeFExist(hosttest::PathFilename(folder), true))
+	if (const std::string problem = FolderProblem(folder); !problem.empty())
 	{
-		std::cerr << "velkin-host: demo: no collection folder " << hosttest::ShownPath(folder) << '\n';
+		std::cerr << "velkin-host: demo: no collection folder " << hosttest::ShownPath(folder) << ": " << problem << '\n';
 		return 1;
 	}
 	const std::string moduleFile = VELKIN_MODULE_FILE;
