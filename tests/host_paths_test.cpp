@@ -1,6 +1,9 @@
-// Paths with a NUL in them, given to every call of the stand-in and of its harness that hands a path
-// to the system: each refuses the path with its own form of refusal, and nothing is read, made or
-// changed. The system would take such a path only up to the NUL: "DIR/a\0.bak" would be "DIR/a".
+// The stand-in's rules for paths, at the calls that hand a path to the system. A path with a NUL
+// in it, given to every such call of the stand-in and of its harness: each refuses the path with
+// its own form of refusal, and nothing is read, made or changed (the system would take such a path
+// only up to the NUL: "DIR/a\0.bak" would be "DIR/a"); so is a path of PATH_MAX bytes or more. A
+// path's bytes that are not UTF-8 name exactly their own file, and show as their characters.
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -289,4 +292,70 @@ TEST(HostPaths, AMessageShowsTheNulAsAScriptWritesIt)
 	EXPECT_FALSE(hosttest::UsablePath(std::string("\0", 1), &error));
 	EXPECT_EQ(error, "a file name with a NUL in it");
 	EXPECT_TRUE(hosttest::UsablePath("/x/a.bak", &error));
+}
+
+// A path of PATH_MAX bytes or more names no file for any call: the system refuses it whole, and a
+// call that reached it through its folder would write a file no load could open. The path here is
+// DIR/././.../a.bak, exactly PATH_MAX bytes, whose folder is there and whose file is DIR/a.bak.
+TEST(HostPaths, APathOfPathMaxBytesNamesNoFileForAnyCall)
+{
+	hosttest::HostGuard guard;
+	TempDir dir;
+	const std::string prefix = dir.Path("");
+	std::string path = prefix;
+	while (path.size() + std::string("a.bak").size() < PATH_MAX)
+		path += path.size() + 2 + 5 <= PATH_MAX ? "./" : "/";
+	path += "a.bak";
+	ASSERT_EQ(path.size(), static_cast<std::size_t>(PATH_MAX));
+	dir.Write("a.bak", testutil::ReadFile(testutil::FixtureDir() + "/scenes/lights_in_groups.c4d"));
+	const std::map<std::string, std::string> before = Snapshot(dir);
+	const Filename name = hosttest::PathFilename(path);
+	const std::string shown = hosttest::ShownPath(path);
+
+	std::string error;
+	EXPECT_FALSE(hosttest::SaveScene(GetActiveDocument(), path, &error));
+	EXPECT_EQ(error, "cannot write " + shown + ": File name too long");
+	BaseDocument* active = GetActiveDocument();
+	EXPECT_FALSE(hosttest::LoadActiveScene(path, &error));
+	EXPECT_EQ(error, "File name too long");
+	EXPECT_EQ(GetActiveDocument(), active);
+	EXPECT_FALSE(hosttest::SetPreferencesFile(path, &error));
+	EXPECT_EQ(error, "File name too long");
+	EXPECT_FALSE(GeFExist(name));
+	EXPECT_EQ(Opened(name, FILEOPEN::WRITE), "refused with OPEN, 0 bytes read");
+	EXPECT_EQ(Chosen([&](GeDialog* dlg) { return hosttest::UserSet(dlg, kFileGadget, path); }),
+		"gadget 1000 (filename): File name too long, value \"\", 0 commands");
+	EXPECT_EQ(Snapshot(dir), before) << "nothing is made and nothing changes";
+}
+
+// A path's bytes name exactly their file, UTF-8 or not: beside "caf\xE9" (Latin-1) lies its UTF-8
+// twin "café", which the text of the name would also spell. Each call takes the one its bytes name.
+TEST(HostPaths, APathsBytesNameExactlyTheirFileAndShowAsTheirCharacters)
+{
+	hosttest::HostGuard guard;
+	TempDir dir;
+	const std::string latin1 = dir.Path("caf\xE9.c4d");
+	const std::string twin = dir.Path("caf\xC3\xA9.c4d");
+	testutil::WriteFile(latin1, R"({"objects":[{"type":5140,"name":"latin1"}]})");
+	testutil::WriteFile(twin, R"({"objects":[{"type":5140,"name":"twin"}]})");
+
+	std::string error;
+	ASSERT_TRUE(hosttest::LoadActiveScene(latin1, &error)) << error;
+	EXPECT_EQ(GetActiveDocument()->GetFirstObject()->GetName(), "latin1"_s);
+	const std::string saved = dir.Path("only\xE9.c4d");
+	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), saved, &error)) << error;
+	ASSERT_TRUE(hosttest::LoadActiveScene(saved, &error)) << error;
+	EXPECT_EQ(GetActiveDocument()->GetFirstObject()->GetName(), "latin1"_s);
+	EXPECT_FALSE(std::filesystem::exists(dir.Path("only\xC3\xA9.c4d")));
+
+	AutoAlloc<BaseFile> file;
+	ASSERT_TRUE(file->Open(hosttest::PathFilename(latin1), FILEOPEN::READ));
+	char head[64] = {};
+	file->ReadBytes(head, sizeof head - 1, true);
+	EXPECT_THAT(std::string(head), ::testing::HasSubstr("latin1"));
+
+	// People read the byte as its character; JSON text keeps a NUL for the JSON to escape.
+	EXPECT_EQ(hosttest::ShownPath(latin1), dir.Path("caf\xC3\xA9.c4d"));
+	EXPECT_EQ(hosttest::ShownPath(std::string("/x/\xE9\0", 5)), "/x/\xC3\xA9\\u0000");
+	EXPECT_EQ(hosttest::ShownText(std::string("/x/\xE9\0", 5)), std::string("/x/\xC3\xA9\0", 6));
 }
