@@ -1,4 +1,6 @@
 // velkin-host run: session scripts played end to end, as a user runs them.
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -182,6 +184,28 @@ TEST(Session, BoxesAndStartRequestsArePrintedAsTheyHappen)
 	EXPECT_EQ(lines[3],
 		"[question] Are you sure you want to remove this collection of sIBL sets from the list of collections? -> no");
 	EXPECT_EQ(lines[4], "[execute file] " + nlohmann::json(testutil::SourceDir() + "/Velkin.pdf").dump());
+}
+
+// Programs and files started from folders whose names are not UTF-8 (the byte E9, Latin-1 "é"):
+// sIBL-Edit from its folder, the help file from the plug-in folder. The start requests name the
+// folders' own bytes and print as their characters, and the session ends as it should, its
+// preferences written.
+TEST(Session, StartsFromFoldersWhoseNamesAreNotUtf8PrintAndTheSessionGoesOn)
+{
+	testutil::TempDir dir;
+	const std::string tools = dir.MakeDir("tool\xE9");
+	const std::string plugin = dir.MakeDir("plug\xE9");
+	std::filesystem::copy(testutil::SourceDir() + "/res", plugin + "/res", std::filesystem::copy_options::recursive);
+	const std::string prefs = dir.Path("prefs.json");
+	const HostRun run = RunScript(dir, "plugin " + plugin + "\nprefs " + prefs +
+		"\nos windows\nstart\nexecute 1025128\nset 10066 " + tools + "\nclick 10028\nclick 6020\nquit\n");
+	ASSERT_EQ(run.status, 0) << run.err;
+	EXPECT_EQ(run.err, "");
+	const std::vector<std::string> lines = Lines(run.out);
+	ASSERT_EQ(lines.size(), 5u) << run.out;
+	EXPECT_EQ(lines[3], "[execute program] \"" + dir.Path("tool\xC3\xA9") + "/sibledit.exe\" \"\"");
+	EXPECT_EQ(lines[4], "[execute file] \"" + dir.Path("plug\xC3\xA9") + "/Velkin.pdf\"");
+	EXPECT_THAT(testutil::ReadFile(prefs), ::testing::HasSubstr("\"value\": \"" + dir.Path("tool\xC3\xA9") + "\""));
 }
 
 TEST(Session, UnansweredQuestionStopsTheScript)
