@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,25 @@ inline bool Redirect(int fd, const char* path, int flags)
 	return moved;
 }
 
+// Waits for the child to end, at most waitSeconds (0: as long as it takes); one that is still
+// running then is killed, and *timedOut set. False when the wait itself failed.
+inline bool WaitFor(pid_t pid, int waitSeconds, int* status, bool* timedOut)
+{
+	if (waitSeconds <= 0)
+		return ::waitpid(pid, status, 0) == pid;
+	const timespec pause{0, 10 * 1000 * 1000};
+	for (long waited = 0; waited < waitSeconds * 100L; ++waited)
+	{
+		const pid_t ended = ::waitpid(pid, status, WNOHANG);
+		if (ended != 0)
+			return ended == pid;
+		::nanosleep(&pause, nullptr);
+	}
+	*timedOut = true;
+	::kill(pid, SIGKILL);
+	return ::waitpid(pid, status, 0) == pid;
+}
+
 // The actions a program gets from a user's shell, where a test may ignore or block some.
 inline bool DefaultSignals()
 {
@@ -48,8 +68,9 @@ inline bool DefaultSignals()
 
 struct HostRun
 {
-	int status = -1;  // exit status, -1 when velkin-host did not exit normally
-	int signal = 0;   // the signal that ended it, if one did
+	int status = -1;        // exit status, -1 when velkin-host did not exit normally
+	int signal = 0;         // the signal that ended it, if one did
+	bool timedOut = false;  // it had not ended when the wait was over, and was killed
 	std::string out;
 	std::string err;
 
@@ -69,6 +90,7 @@ struct HostStart
 	std::string inputFile;      // standard input; empty: nothing (/dev/null)
 	std::string workingFolder;  // empty: the test's own
 	rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write, as `ulimit -f` sets it
+	int waitSeconds = 0;  // the longest it may run before it is killed as hanging; 0: no limit
 };
 
 // Runs `velkin-host ARGS...` (the program VELKIN_HOST names) as start says, with the signals'
@@ -106,7 +128,7 @@ inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std
 	EXPECT_GT(pid, 0) << "cannot start " << host;
 	HostRun run;
 	int status = 0;
-	if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+	if (pid > 0 && detail::WaitFor(pid, start.waitSeconds, &status, &run.timedOut))
 	{
 		run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 		run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -93,10 +93,15 @@ bool Module::Start(const std::string& folder, std::string* failure)
 	const Int32 init = InitSys(folder);
 	if (init != 1)
 		return refuse("the module refused the host (c4d_main C4DPL_INIT_SYS answered " + std::to_string(init) + ")");
+	const std::size_t resourceErrors = ResourceErrors().size();
 	const Int32 message = SendMessage(C4DPL_INIT_SYS);
 	if (message != 1)
+	{
+		// What the resource reader found is the user's reason: the file and what is wrong with it.
+		const std::string reason = ResourceErrors().size() > resourceErrors ? ": " + ResourceErrors()[resourceErrors] : "";
 		return refuse("the module could not initialise its resources (message C4DPL_INIT_SYS answered " +
-			std::to_string(message) + ")");
+			std::to_string(message) + ")" + reason);
+	}
 	const Int32 start = Call(C4DPL_INIT);
 	if (start != 1)
 		return refuse("the module did not start (c4d_main C4DPL_INIT answered " + std::to_string(start) + ")");
