@@ -65,6 +65,15 @@ protected:
 	}
 };
 
+// One port "p" in each list, levels deep: the first level is the list itself.
+std::vector<hosttest::PortSpec> NestedPorts(int levels)
+{
+	std::vector<hosttest::PortSpec> ports;
+	for (int level = 0; level < levels; ++level)
+		ports = {{"p", std::move(ports)}};
+	return ports;
+}
+
 const std::string kDefaultGraph =
 	R"({"nodes":[)"
 	R"({"id":"extra","asset":"test.extra","inputs":[{"id":"a","children":[]}],"outputs":[{"id":"b","children":[]}]},)"
@@ -606,9 +615,10 @@ TEST_F(HostNodes, ADefaultGraphCanHoldTwoNodesOfOneAsset)
 	EXPECT_EQ(ids, (std::vector<std::string>{"material", "material2"}));
 }
 
-TEST_F(HostNodes, NoAssetOrDefaultGraphMakesTwoPortsOfOneIdOrTwoWiresIntoOneInput)
+TEST_F(HostNodes, NoAssetOrDefaultGraphMakesPortsAGraphFileCannotHoldOrTwoWiresIntoOneInput)
 {
-	// An asset whose ports repeat an id in one list is refused, and nothing is registered.
+	// An asset whose ports repeat an id in one list, or nest deeper than a graph file's reader
+	// takes, is refused, and nothing is registered.
 	const struct
 	{
 		const char* what;
@@ -617,6 +627,8 @@ TEST_F(HostNodes, NoAssetOrDefaultGraphMakesTwoPortsOfOneIdOrTwoWiresIntoOneInpu
 		{"two inputs", {"test.twice", {{"a", {}}, {"b", {}}, {"a", {}}}, {}}},
 		{"two outputs", {"test.twice", {}, {{"o", {}}, {"o", {}}}}},
 		{"two child ports", {"test.twice", {{"tex", {{"path", {}}, {"path", {}}}}}, {}}},
+		{"inputs 17 levels deep", {"test.twice", NestedPorts(17), {}}},
+		{"outputs 17 levels deep", {"test.twice", {{"a", {}}}, NestedPorts(17)}},
 	};
 	for (const auto& repeat : repeats)
 		EXPECT_FALSE(hosttest::RegisterNodeAsset(repeat.asset)) << repeat.what;
@@ -907,6 +919,18 @@ TEST_F(HostNodes, UndoOfAChangePutsTheGraphsBack)
 TEST_F(HostNodes, SceneFilesKeepTheGraphs)
 {
 	testutil::TempDir dir;
+	// Beside the default graph, a node whose ports nest as deep as an asset's may, the deepest
+	// with a vector: the deepest graph the host writes.
+	ASSERT_TRUE(hosttest::RegisterNodeAsset({"test.deep", NestedPorts(16), {}}));
+	{
+		const auto& deep = InsertNodeMaterial("deep")->GetGraph(Id(kSpace)).GetValue();
+		auto transaction = deep.BeginTransaction(maxon::DataDictionary()).GetValue();
+		GraphNode port = deep.AddChild(Id("deep"), Id("test.deep")).GetValue().GetInputs().GetValue();
+		for (int level = 0; level < 16; ++level)
+			port = port.FindChild(Id("p")).GetValue();
+		EXPECT_OK(port.SetDefaultValue(Data(maxon::Vector64(1.0, 2.0, 3.0))));
+		EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+	}
 	InsertNodeMaterial("node");
 	const nlohmann::json saved = nlohmann::json::parse(hosttest::SceneJson(GetActiveDocument()))["materials"];
 	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), dir.Path("scene.c4d")));
@@ -915,12 +939,21 @@ TEST_F(HostNodes, SceneFilesKeepTheGraphs)
 	EXPECT_EQ(nlohmann::json::parse(hosttest::SceneJson(doc))["materials"], saved);
 
 	// The graph read back is a graph like any other.
-	auto* material = static_cast<NodeMaterial*>(doc->GetFirstMaterial());
+	auto* material = static_cast<NodeMaterial*>(doc->SearchMaterial("node"_s));
 	ASSERT_NE(material, nullptr);
 	const auto& graph = material->GetGraph(Id(kSpace)).GetValue();
 	EXPECT_EQ(In(graph, "material", "weight").GetDefaultValue(), Data(0.5));
 	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
 	EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(), Id("sampler@1"));
+}
+
+// An Int32 value whose "value" is 1 in lists nested that deep.
+nlohmann::json NestedValue(int lists)
+{
+	nlohmann::json value = 1;
+	for (int list = 0; list < lists; ++list)
+		value = nlohmann::json::array({value});
+	return {{"type", "Int32"}, {"value", value}};
 }
 
 TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
@@ -1023,6 +1056,21 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 				g[kSpace]["nodes"][0]["inputs"] = {port};
 			},
 			"ports nest deeper than 16 levels"},
+		{"ports 17 levels deep, the deepest without children",
+			[](nlohmann::json& g) {
+				nlohmann::json port = {{"id", "p"}};
+				for (int level = 1; level < 17; ++level)
+					port = {{"id", "p"}, {"children", {port}}};
+				g[kSpace]["nodes"][0]["inputs"] = {port};
+			},
+			"ports nest deeper than 16 levels"},
+		// A graph may nest 100 JSON levels: the graph, its nodes, a node, its inputs, a port, its value
+		// and 94 lists in the value's "value". There the value is refused for what it holds, and
+		// a level more for its nesting, before anything is shown.
+		{"a value that nests the graph to its limit", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = NestedValue(94); },
+			"a value that is no Int32: " + std::string(64, '[') + "..."},
+		{"a value that nests the graph past its limit", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = NestedValue(95); },
+			"the graph nests deeper than 100 JSON levels"},
 	};
 	for (const Break& b : breaks)
 	{

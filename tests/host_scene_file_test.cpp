@@ -231,6 +231,12 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 			R"(a link's "at" names a node of type 5703, not 5140: "/materials/0" (in /objects/0/tags/0))"},
 		{"render data of another type", dir.Write("rd.c4d", R"({"objects":[],"renderData":{"type":5140,"name":""}})"),
 			"node type 5140 is an object, not render data (in /renderData)"},
+		// A graph's value is refused with the value shown: past the graph's nesting limit, before that.
+		{"a graph's value nested 60,000 deep", dir.Write("deepvalue.c4d",
+			R"({"objects":[],"materials":[{"type":5703,"name":"m","graphs":{"space":{"nodes":[{"id":"a","asset":"b",)"
+			R"("inputs":[{"id":"p","value":{"type":"Int32","value":)" + std::string(60000, '[') + std::string(60000, ']') +
+			R"(}}],"outputs":[]}],"wires":[]}}}]})"),
+			"a node graph is refused: the graph nests deeper than 100 JSON levels (in /materials/0)"},
 		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']')),
 			"nested deeper than the stand-in reads"},
 		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}"),

@@ -5,10 +5,11 @@
 //   PORT {"id","value":{"type","value"} (only when set),"children":[PORT...]}
 // A wire names a child port by its path with "/". Reading checks every piece; a graph that is not
 // in this shape, with two nodes of one id, two ports of one id in one list, a value that does not
-// fit its type, ports nested deeper than kMaxPortDepth, a wire that does not join an existing
-// output to an existing input or a second wire into an input (an input takes one), or an id with a
-// NUL in it is refused, and the refusal says which. A String value keeps every character, NUL
-// included. Nodes and ports are found through their lists' indexes, so reading takes
+// fit its type, JSON nested deeper than kMaxGraphNesting, ports nested deeper than kMaxPortDepth
+// (a port with an empty "children" list nests no deeper than one without), a wire that does not
+// join an existing output to an existing input or a second wire into an input (an input takes one),
+// or an id with a NUL in it is refused, and the refusal says which. A String value keeps every
+// character, NUL included. Nodes and ports are found through their lists' indexes, so reading takes
 // time in proportion to the graph's size.
 #include <algorithm>
 #include <cstdint>
@@ -96,8 +97,11 @@ using maxon::details::PortList;
 using maxon::details::Wire;
 using maxon::details::WireEnd;
 
-// Ports of an asset nest a level or two; a file that nests them deeper is not one of ours.
-constexpr int kMaxPortDepth = 16;
+// JSON levels a graph may nest: two a port level (the port and its children), so the deepest graph
+// the host writes (ports kMaxPortDepth deep, the deepest holding a vector) nests 37 deep; past 100
+// it is no graph of ours. Checked before anything walks the graph recursively (a refusal shows the
+// value it refuses).
+constexpr std::size_t kMaxGraphNesting = 100;
 
 // Why a graph is refused, for the refusal of the file that holds it.
 struct Refused
@@ -119,6 +123,38 @@ std::string Quoted(const std::string& text)
 	if (text.size() <= kMostQuoted)
 		return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 	return json(text.substr(0, kMostQuoted)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+}
+
+// Whether the value nests deeper than levels containers, found with a stack of its own that never
+// holds more than levels of them: a file may nest a value a million deep.
+bool NestsDeeper(const json& value, std::size_t levels)
+{
+	struct Level
+	{
+		const json* container;
+		json::const_iterator next;
+	};
+	if (!value.is_structured())
+		return false;
+	if (levels == 0)
+		return true;
+	std::vector<Level> stack{{&value, value.cbegin()}};
+	while (!stack.empty())
+	{
+		Level& top = stack.back();
+		if (top.next == top.container->cend())
+		{
+			stack.pop_back();
+			continue;
+		}
+		const json& item = *top.next++;
+		if (!item.is_structured())
+			continue;
+		if (stack.size() == levels)
+			return true;
+		stack.push_back({&item, item.cbegin()});
+	}
+	return false;
 }
 
 // The value of key in object; what names the object in the reason of a refusal.
@@ -228,7 +264,8 @@ struct PortsPlace
 
 PortList PortsFrom(const json& list, PortsPlace& place)
 {
-	if (place.path.size() >= static_cast<std::size_t>(kMaxPortDepth))
+	// An empty list holds no port, so it is no level: the writer gives every port its list.
+	if (!list.empty() && place.path.size() >= kMaxPortDepth)
 		Refuse("ports nest deeper than " + std::to_string(kMaxPortDepth) + " levels");
 	std::vector<Port> ports;
 	for (const json& p : list)
@@ -327,6 +364,8 @@ std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string&
 {
 	try
 	{
+		if (NestsDeeper(j, kMaxGraphNesting))
+			Refuse("the graph nests deeper than " + std::to_string(kMaxGraphNesting) + " JSON levels");
 		RefuseNul(space, "the node space");
 		auto graph = std::make_shared<Graph>();
 		graph->space = space;

@@ -50,8 +50,9 @@ struct NodeSpace
 };
 
 // Registration replaces an earlier one of the same id. ResetHost forgets them all. An asset with
-// two ports of one id in one list (its inputs, its outputs or a port's children) is refused: false,
-// and nothing registered, as a graph holds no such node. A space whose default graph has two wires
+// two ports of one id in one list (its inputs, its outputs or a port's children), or with ports
+// nested deeper than 16 levels (a port's children are its next level), is refused: false, and
+// nothing registered, as a graph holds no such node (a graph file's reader takes no deeper). A space whose default graph has two wires
 // into one input is registered, but its default graph is not made (NewGraph gives a null reference,
 // CreateDefaultGraph an UnexpectedError), as a graph with two default nodes of one id.
 bool RegisterNodeAsset(const NodeAsset& asset);
