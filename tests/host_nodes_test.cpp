@@ -482,6 +482,45 @@ TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
 	EXPECT_EQ(json["nodes"][3]["inputs"].dump(),
 		R"([{"id":"tex0","children":[{"id":"path","value":{"type":"String","value":"/sets/a b/card.hdr"},"children":[]},)"
 		R"({"id":"gamma","children":[]}]}])");
+
+	// Every value a call sets, the graph reader reads back from what the graph's JSON says of it:
+	// numbers that are not finite and texts of bytes that are not UTF-8 as containers write them.
+	maxon::String nul = "nul"_s;
+	nul += U'\0';
+	const struct
+	{
+		Data value;
+		const char* json;
+		bool nan;  // equal to nothing, itself included: the JSON alone is compared
+	} values[] = {
+		{Data(true), R"({"type":"Bool","value":true})", false},
+		{Data(Int32(-7)), R"({"type":"Int32","value":-7})", false},
+		{Data(Int64(1) << 40), R"({"type":"Int64","value":1099511627776})", false},
+		{Data(0.1 + 0.2), R"({"type":"Float64","value":0.30000000000000004})", false},
+		{Data(-INFINITY), R"({"type":"Float64","value":"-inf"})", false},
+		{Data(static_cast<Float64>(NAN)), R"({"type":"Float64","value":"nan"})", true},
+		{Data(maxon::Vector64(INFINITY, -0.0, 1e300)), R"({"type":"Vector64","value":["inf",-0.0,1e+300]})", false},
+		{Data(nul), R"({"type":"String","value":"nul\u0000"})", false},
+		{Data(maxon::String::FromSystemBytes("/sets/caf\xE9/sky.hdr", 18)),
+			R"({"type":"String","value":"/sets/café/sky.hdr","bytes":"2f736574732f636166e92f736b792e686472"})", false},
+		{Data(Id("a.b")), R"({"type":"Id","value":"a.b"})", false},
+	};
+	for (const auto& row : values)
+	{
+		auto set = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+		SCOPED_TRACE(row.json);
+		EXPECT_OK(Port(material, true, "weight").SetDefaultValue(row.value));
+		EXPECT_OK(set.Commit(maxon::DataDictionary(), true));
+		const std::string text = hosttest::GraphJson(graph);
+		EXPECT_EQ(nlohmann::ordered_json::parse(text)["nodes"][1]["inputs"][1]["value"].dump(), row.json);
+		std::string reason;
+		const maxon::nodes::NodesGraphModelRef read = hosttest::ReadGraph(text, kSpace, &reason);
+		EXPECT_EQ(hosttest::GraphJson(read), text) << reason;
+		if (read != nullptr && !row.nan)
+		{
+			EXPECT_EQ(Port(Node(read, "material"), true, "weight").GetDefaultValue(), row.value);
+		}
+	}
 }
 
 TEST_F(HostNodes, RemoveTakesTheNodeWithItsWires)
@@ -1015,6 +1054,12 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 			R"(an Id has a NUL in it: "a\u0000b")"},
 		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; },
 			R"(a value of the unknown type "Color")"},
+		{"a String's bytes not in hex",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "String"}, {"value", "x"}, {"bytes", "7g"}}; },
+			R"(a String's "bytes" are not pairs of hex digits: "7g")"},
+		{"a String's bytes as a number",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "String"}, {"value", "x"}, {"bytes", 7}}; },
+			R"(a String's "bytes" is not text)"},
 		{"a vector of two", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Vector64"}, {"value", {1, 2}}}; },
 			"a value that is no Vector64: [1,2]"},
 		{"an Int32 out of its range",

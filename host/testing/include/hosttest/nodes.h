@@ -78,8 +78,10 @@ maxon::nodes::NodesGraphModelRef NewGraph(const std::string& spaceId);
 //   {"nodes":[{"id":..,"asset":..,"inputs":[PORT..],"outputs":[PORT..]}..],
 //    "wires":[{"from":[node,port],"to":[node,port],"modes":[Int,Int,Int]}..]}
 //   PORT {"id":..,"value":{"type":"Float64"|"String"|"Vector64"|..,"value":..},"children":[PORT..]}
-// with "value" only for a port whose default value was set. Child ports of a wire's port are
-// named by their path with "/" ("tex0/path"). "null" for a null reference.
+// with "value" only for a port whose default value was set; a number that is not finite is
+// "inf", "-inf" or "nan", and a String holding bytes that are not UTF-8 has them in hex in "bytes"
+// beside its "value", as in a container. Child ports of a wire's port are named by their path
+// with "/" ("tex0/path"). "null" for a null reference.
 std::string GraphJson(const maxon::GraphModelRef& graph);
 // A graph of its own read from JSON text of GraphJson's shape, as a scene file's reader reads a
 // material's graph of the space; a null reference for text that is not such a graph, with why in
