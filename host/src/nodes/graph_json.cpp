@@ -74,7 +74,7 @@ nlohmann::ordered_json DataToJson(const maxon::Data& value)
 			return {{"type", "Vector64"},
 				{"value", {hostcore::FloatToJson<ojson>(v.x), hostcore::FloatToJson<ojson>(v.y), hostcore::FloatToJson<ojson>(v.z)}}};
 		}
-		nlohmann::ordered_json operator()(const maxon::Id& v) const { return {{"type", "Id"}, {"value", v.GetCString()}}; }
+		ojson operator()(const maxon::Id& v) const { return {{"type", "Id"}, {"value", v.GetCString()}}; }
 	};
 	return std::visit(Visitor(), value.GetValue());
 }
