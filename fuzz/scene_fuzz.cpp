@@ -1,7 +1,9 @@
 // Arbitrary bytes as a scene file, loaded as a set's Lightsmith scene or the user's scene is. Each
 // input is written to a file that LoadDocument reads. A load either yields no document, with a
 // reason, or one whose dump, saved and loaded again, gives the same dump (a save may only be
-// refused as larger than the reader reads); every node it made is freed with it.
+// refused as larger than the reader reads); every node it made is freed with it. The reader's size
+// limit is lowered to kReadLimit, so that small seeds reach it on both sides: a file larger than it,
+// and a file within it whose save, its links' "at" running down a deep chain, would be larger.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,8 @@
 
 namespace
 {
+constexpr std::size_t kReadLimit = 64 * 1024;
+
 BaseDocument* Load(const std::string& path)
 {
 	maxon::String reason;
@@ -22,6 +26,12 @@ BaseDocument* Load(const std::string& path)
 	return doc;
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	hosttest::SetReadLimit(kReadLimit);
+	return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -65,6 +65,15 @@ protected:
 	}
 };
 
+// One port "p" in each list, levels deep: the first level is the list itself.
+std::vector<hosttest::PortSpec> NestedPorts(int levels)
+{
+	std::vector<hosttest::PortSpec> ports;
+	for (int level = 0; level < levels; ++level)
+		ports = {{"p", std::move(ports)}};
+	return ports;
+}
+
 const std::string kDefaultGraph =
 	R"({"nodes":[)"
 	R"({"id":"extra","asset":"test.extra","inputs":[{"id":"a","children":[]}],"outputs":[{"id":"b","children":[]}]},)"
@@ -473,6 +482,45 @@ TEST_F(HostNodes, DefaultValuesKeepTheirTypes)
 	EXPECT_EQ(json["nodes"][3]["inputs"].dump(),
 		R"([{"id":"tex0","children":[{"id":"path","value":{"type":"String","value":"/sets/a b/card.hdr"},"children":[]},)"
 		R"({"id":"gamma","children":[]}]}])");
+
+	// Every value a call sets, the graph reader reads back from what the graph's JSON says of it:
+	// numbers that are not finite and texts of bytes that are not UTF-8 as containers write them.
+	maxon::String nul = "nul"_s;
+	nul += U'\0';
+	const struct
+	{
+		Data value;
+		const char* json;
+		bool nan;  // equal to nothing, itself included: the JSON alone is compared
+	} values[] = {
+		{Data(true), R"({"type":"Bool","value":true})", false},
+		{Data(Int32(-7)), R"({"type":"Int32","value":-7})", false},
+		{Data(Int64(1) << 40), R"({"type":"Int64","value":1099511627776})", false},
+		{Data(0.1 + 0.2), R"({"type":"Float64","value":0.30000000000000004})", false},
+		{Data(-INFINITY), R"({"type":"Float64","value":"-inf"})", false},
+		{Data(static_cast<Float64>(NAN)), R"({"type":"Float64","value":"nan"})", true},
+		{Data(maxon::Vector64(INFINITY, -0.0, 1e300)), R"({"type":"Vector64","value":["inf",-0.0,1e+300]})", false},
+		{Data(nul), R"({"type":"String","value":"nul\u0000"})", false},
+		{Data(maxon::String::FromSystemBytes("/sets/caf\xE9/sky.hdr", 18)),
+			R"({"type":"String","value":"/sets/café/sky.hdr","bytes":"2f736574732f636166e92f736b792e686472"})", false},
+		{Data(Id("a.b")), R"({"type":"Id","value":"a.b"})", false},
+	};
+	for (const auto& row : values)
+	{
+		auto set = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
+		SCOPED_TRACE(row.json);
+		EXPECT_OK(Port(material, true, "weight").SetDefaultValue(row.value));
+		EXPECT_OK(set.Commit(maxon::DataDictionary(), true));
+		const std::string text = hosttest::GraphJson(graph);
+		EXPECT_EQ(nlohmann::ordered_json::parse(text)["nodes"][1]["inputs"][1]["value"].dump(), row.json);
+		std::string reason;
+		const maxon::nodes::NodesGraphModelRef read = hosttest::ReadGraph(text, kSpace, &reason);
+		EXPECT_EQ(hosttest::GraphJson(read), text) << reason;
+		if (read != nullptr && !row.nan)
+		{
+			EXPECT_EQ(Port(Node(read, "material"), true, "weight").GetDefaultValue(), row.value);
+		}
+	}
 }
 
 TEST_F(HostNodes, RemoveTakesTheNodeWithItsWires)
@@ -606,9 +654,10 @@ TEST_F(HostNodes, ADefaultGraphCanHoldTwoNodesOfOneAsset)
 	EXPECT_EQ(ids, (std::vector<std::string>{"material", "material2"}));
 }
 
-TEST_F(HostNodes, NoAssetOrDefaultGraphMakesTwoPortsOfOneIdOrTwoWiresIntoOneInput)
+TEST_F(HostNodes, NoAssetOrDefaultGraphMakesPortsAGraphFileCannotHoldOrTwoWiresIntoOneInput)
 {
-	// An asset whose ports repeat an id in one list is refused, and nothing is registered.
+	// An asset whose ports repeat an id in one list, or nest deeper than a graph file's reader
+	// takes, is refused, and nothing is registered.
 	const struct
 	{
 		const char* what;
@@ -617,6 +666,8 @@ TEST_F(HostNodes, NoAssetOrDefaultGraphMakesTwoPortsOfOneIdOrTwoWiresIntoOneInpu
 		{"two inputs", {"test.twice", {{"a", {}}, {"b", {}}, {"a", {}}}, {}}},
 		{"two outputs", {"test.twice", {}, {{"o", {}}, {"o", {}}}}},
 		{"two child ports", {"test.twice", {{"tex", {{"path", {}}, {"path", {}}}}}, {}}},
+		{"inputs 17 levels deep", {"test.twice", NestedPorts(17), {}}},
+		{"outputs 17 levels deep", {"test.twice", {{"a", {}}}, NestedPorts(17)}},
 	};
 	for (const auto& repeat : repeats)
 		EXPECT_FALSE(hosttest::RegisterNodeAsset(repeat.asset)) << repeat.what;
@@ -907,6 +958,18 @@ TEST_F(HostNodes, UndoOfAChangePutsTheGraphsBack)
 TEST_F(HostNodes, SceneFilesKeepTheGraphs)
 {
 	testutil::TempDir dir;
+	// Beside the default graph, a node whose ports nest as deep as an asset's may, the deepest
+	// with a vector: the deepest graph the host writes.
+	ASSERT_TRUE(hosttest::RegisterNodeAsset({"test.deep", NestedPorts(16), {}}));
+	{
+		const auto& deep = InsertNodeMaterial("deep")->GetGraph(Id(kSpace)).GetValue();
+		auto transaction = deep.BeginTransaction(maxon::DataDictionary()).GetValue();
+		GraphNode port = deep.AddChild(Id("deep"), Id("test.deep")).GetValue().GetInputs().GetValue();
+		for (int level = 0; level < 16; ++level)
+			port = port.FindChild(Id("p")).GetValue();
+		EXPECT_OK(port.SetDefaultValue(Data(maxon::Vector64(1.0, 2.0, 3.0))));
+		EXPECT_OK(transaction.Commit(maxon::DataDictionary(), true));
+	}
 	InsertNodeMaterial("node");
 	const nlohmann::json saved = nlohmann::json::parse(hosttest::SceneJson(GetActiveDocument()))["materials"];
 	ASSERT_TRUE(hosttest::SaveScene(GetActiveDocument(), dir.Path("scene.c4d")));
@@ -915,12 +978,21 @@ TEST_F(HostNodes, SceneFilesKeepTheGraphs)
 	EXPECT_EQ(nlohmann::json::parse(hosttest::SceneJson(doc))["materials"], saved);
 
 	// The graph read back is a graph like any other.
-	auto* material = static_cast<NodeMaterial*>(doc->GetFirstMaterial());
+	auto* material = static_cast<NodeMaterial*>(doc->SearchMaterial("node"_s));
 	ASSERT_NE(material, nullptr);
 	const auto& graph = material->GetGraph(Id(kSpace)).GetValue();
 	EXPECT_EQ(In(graph, "material", "weight").GetDefaultValue(), Data(0.5));
 	auto transaction = graph.BeginTransaction(maxon::DataDictionary()).GetValue();
 	EXPECT_EQ(graph.AddChild(Id(), Id("test.sampler"), maxon::DataDictionary()).GetValue().GetId(), Id("sampler@1"));
+}
+
+// An Int32 value whose "value" is 1 in lists nested that deep.
+nlohmann::json NestedValue(int lists)
+{
+	nlohmann::json value = 1;
+	for (int list = 0; list < lists; ++list)
+		value = nlohmann::json::array({value});
+	return {{"type", "Int32"}, {"value", value}};
 }
 
 TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
@@ -982,6 +1054,12 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 			R"(an Id has a NUL in it: "a\u0000b")"},
 		{"a value of no known type", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"]["type"] = "Color"; },
 			R"(a value of the unknown type "Color")"},
+		{"a String's bytes not in hex",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "String"}, {"value", "x"}, {"bytes", "7g"}}; },
+			R"(a String's "bytes" are not pairs of hex digits: "7g")"},
+		{"a String's bytes as a number",
+			[](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "String"}, {"value", "x"}, {"bytes", 7}}; },
+			R"(a String's "bytes" is not text)"},
 		{"a vector of two", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = {{"type", "Vector64"}, {"value", {1, 2}}}; },
 			"a value that is no Vector64: [1,2]"},
 		{"an Int32 out of its range",
@@ -1023,6 +1101,21 @@ TEST_F(HostNodes, AFileWithABrokenGraphIsNotReadAndTheGraphReaderSaysWhy)
 				g[kSpace]["nodes"][0]["inputs"] = {port};
 			},
 			"ports nest deeper than 16 levels"},
+		{"ports 17 levels deep, the deepest without children",
+			[](nlohmann::json& g) {
+				nlohmann::json port = {{"id", "p"}};
+				for (int level = 1; level < 17; ++level)
+					port = {{"id", "p"}, {"children", {port}}};
+				g[kSpace]["nodes"][0]["inputs"] = {port};
+			},
+			"ports nest deeper than 16 levels"},
+		// A graph may nest 100 JSON levels: the graph, its nodes, a node, its inputs, a port, its value
+		// and 94 lists in the value's "value". There the value is refused for what it holds, and
+		// a level more for its nesting, before anything is shown.
+		{"a value that nests the graph to its limit", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = NestedValue(94); },
+			"a value that is no Int32: " + std::string(64, '[') + "..."},
+		{"a value that nests the graph past its limit", [](nlohmann::json& g) { g[kSpace]["nodes"][1]["inputs"][1]["value"] = NestedValue(95); },
+			"the graph nests deeper than 100 JSON levels"},
 	};
 	for (const Break& b : breaks)
 	{

@@ -223,6 +223,10 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 			R"(a link's "at" names no node: "/objects/0/tags/0/params" (in /objects/0/tags/0))"},
 		{"an at that is no pointer", dir.Write("atpointer.c4d", link(R"({"type":5703,"name":"m","at":"materials/0"})")),
 			R"(a link's "at" names no node: "materials/0" (in /objects/0/tags/0))"},
+		{"an at into materials the file has none of",
+			dir.Write("atnomaterials.c4d", R"({"objects":[{"type":5168,"name":"o","tags":[{"type":5616,"name":"","params":)"
+				R"({"id":0,"entries":[{"id":1010,"type":"Link","value":{"type":5703,"name":"m","at":"/materials/0"}}]}}]}]})"),
+			R"(a link's "at" names no node: "/materials/0" (in /objects/0/tags/0))"},
 		{"an at with a leading zero", dir.Write("atzero.c4d", link(R"({"type":5703,"name":"m","at":"/materials/00"})")),
 			R"(a link's "at" names no node: "/materials/00" (in /objects/0/tags/0))"},
 		{"an at as a number", dir.Write("atnumber.c4d", link(R"({"type":5703,"name":"m","at":0})")),
@@ -231,6 +235,12 @@ std::vector<RefusedFile> RefusedFiles(const TempDir& dir, const std::string& goo
 			R"(a link's "at" names a node of type 5703, not 5140: "/materials/0" (in /objects/0/tags/0))"},
 		{"render data of another type", dir.Write("rd.c4d", R"({"objects":[],"renderData":{"type":5140,"name":""}})"),
 			"node type 5140 is an object, not render data (in /renderData)"},
+		// A graph's value is refused with the value shown: past the graph's nesting limit, before that.
+		{"a graph's value nested 60,000 deep", dir.Write("deepvalue.c4d",
+			R"({"objects":[],"materials":[{"type":5703,"name":"m","graphs":{"space":{"nodes":[{"id":"a","asset":"b",)"
+			R"("inputs":[{"id":"p","value":{"type":"Int32","value":)" + std::string(60000, '[') + std::string(60000, ']') +
+			R"(}}],"outputs":[]}],"wires":[]}}}]})"),
+			"a node graph is refused: the graph nests deeper than 100 JSON levels (in /materials/0)"},
 		{"absurd nesting", dir.Write("nesting.c4d", std::string(2000001, '[') + std::string(2000001, ']')),
 			"nested deeper than the stand-in reads"},
 		{"a file larger than the stand-in reads", dir.Write("large.c4d", std::string(33u << 20, ' ') + "{\"objects\":[]}"),
@@ -688,29 +698,63 @@ TEST_F(HostSceneFileTest, AFileTheUserMayNotWriteIsNotReplaced)
 	EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"scene.c4d"});
 }
 
-TEST_F(HostSceneFileTest, ASaveLargerThanTheReaderReadsIsRefusedBeforeWriting)
+TEST_F(HostSceneFileTest, ASavePastTheReadersLimitsIsRefusedBeforeWriting)
 {
 	// Each object of a chain 20,000 deep links the deepest, by name: each link's "at" runs down the
 	// whole chain, so the file would hold 20,000 pointers of some 220 kB.
-	constexpr int kDepth = 20000;
-	std::string text = R"({"objects":[)";
-	for (int i = 0; i < kDepth; ++i)
-		text += R"({"type":5140,"name":"n)" + std::to_string(i) +
-				R"(","params":{"id":0,"entries":[{"id":1,"type":"Link","value":{"type":5140,"name":"deepest"}}]},"children":[)";
-	text += R"({"type":5140,"name":"deepest"})";
-	for (int i = 0; i < kDepth; ++i)
+	const auto links = [](const TempDir& dir) {
+		constexpr int kDepth = 20000;
+		std::string text = R"({"objects":[)";
+		for (int i = 0; i < kDepth; ++i)
+			text += R"({"type":5140,"name":"n)" + std::to_string(i) +
+					R"(","params":{"id":0,"entries":[{"id":1,"type":"Link","value":{"type":5140,"name":"deepest"}}]},"children":[)";
+		text += R"({"type":5140,"name":"deepest"})";
+		for (int i = 0; i < kDepth; ++i)
+			text += "]}";
 		text += "]}";
-	text += "]}";
-	TempDir dir;
-	BaseDocument* doc = Load(dir.Write("links.c4d", text));
-	ASSERT_NE(doc, nullptr);
-	const std::string path = dir.Write("scene.c4d", "the scene saved before\n");
-	std::string error;
-	EXPECT_FALSE(hosttest::SaveScene(doc, path, &error));
-	EXPECT_EQ(error, "cannot write " + path + ": the scene file would be larger than the stand-in reads (32 MiB)");
-	EXPECT_EQ(testutil::ReadFile(path), "the scene saved before\n");
-	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"links.c4d", "scene.c4d"}));
-	KillDocument(doc);
+		return Load(dir.Write("loaded.c4d", text));
+	};
+	// A chain of objects 499,999 deep nests its file 999,999 levels, within the reader's 1,000,000
+	// (two levels an object, the node and its children): it is saved. One object more under the
+	// deepest passes the limit.
+	const auto chain = [](const TempDir& dir) {
+		BaseDocument* doc = BaseDocument::Alloc();
+		BaseObject* deepest = nullptr;
+		for (int level = 0; level < 499999; ++level)
+		{
+			BaseObject* op = BaseObject::Alloc(Onull);
+			doc->InsertObject(op, deepest, nullptr);
+			deepest = op;
+		}
+		std::string error;
+		EXPECT_TRUE(hosttest::SaveScene(doc, dir.Path("within.c4d"), &error)) << error;
+		doc->InsertObject(BaseObject::Alloc(Onull), deepest, nullptr);
+		return doc;
+	};
+	const struct
+	{
+		const char* what;
+		std::function<BaseDocument*(const TempDir&)> make;
+		std::string reason;
+	} rows[] = {
+		{"links of 220 kB", links, "the scene file would be larger than the stand-in reads (32 MiB)"},
+		{"objects 500,000 deep", chain, "the scene file would be nested deeper than the stand-in reads"},
+	};
+	for (const auto& row : rows)
+	{
+		TempDir dir;
+		BaseDocument* doc = row.make(dir);
+		ASSERT_NE(doc, nullptr) << row.what;
+		const std::string path = dir.Write("scene.c4d", "the scene saved before\n");
+		const std::vector<std::string> entries = Entries(dir.Path());
+		std::string error;
+		EXPECT_FALSE(hosttest::SaveScene(doc, path, &error)) << row.what;
+		EXPECT_EQ(error, "cannot write " + path + ": " + row.reason) << row.what;
+		// Compared, not shown: a wrong save would show megabytes.
+		EXPECT_TRUE(testutil::ReadFile(path) == "the scene saved before\n") << row.what;
+		EXPECT_EQ(Entries(dir.Path()), entries) << row.what;
+		KillDocument(doc);
+	}
 }
 
 TEST_F(HostSceneFileTest, A170000NullSceneAndA100000DeepChainSaveAsTheyLoad)

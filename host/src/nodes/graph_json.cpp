@@ -3,12 +3,16 @@
 //   {"nodes":[{"id","asset","inputs":[PORT...],"outputs":[PORT...]}...],
 //    "wires":[{"from":[node,port],"to":[node,port],"modes":[Int,Int,Int]}...]}
 //   PORT {"id","value":{"type","value"} (only when set),"children":[PORT...]}
-// A wire names a child port by its path with "/". Reading checks every piece; a graph that is not
+// Numbers and texts of values are written as a container writes them (core/container_json.h): a
+// Float64 or a Vector64's part that is not finite as "inf", "-inf" or "nan", a String that holds
+// bytes that are not UTF-8 with its "bytes" in hex beside its "value", so that each reads back as it
+// was. A wire names a child port by its path with "/". Reading checks every piece; a graph that is not
 // in this shape, with two nodes of one id, two ports of one id in one list, a value that does not
-// fit its type, ports nested deeper than kMaxPortDepth, a wire that does not join an existing
-// output to an existing input or a second wire into an input (an input takes one), or an id with a
-// NUL in it is refused, and the refusal says which. A String value keeps every character, NUL
-// included. Nodes and ports are found through their lists' indexes, so reading takes
+// fit its type, JSON nested deeper than kMaxGraphNesting, ports nested deeper than kMaxPortDepth
+// (a port with an empty "children" list nests no deeper than one without), a wire that does not
+// join an existing output to an existing input or a second wire into an input (an input takes one),
+// or an id with a NUL in it is refused, and the refusal says which. A String value keeps every
+// character, NUL included. Nodes and ports are found through their lists' indexes, so reading takes
 // time in proportion to the graph's size.
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +20,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/container_json.h"
 #include "core/core_internal.h"
 #include "nodes/nodes_internal.h"
 
@@ -50,19 +55,26 @@ nlohmann::ordered_json PortsToJson(const maxon::details::PortList& ports)
 
 nlohmann::ordered_json DataToJson(const maxon::Data& value)
 {
+	using ojson = nlohmann::ordered_json;
 	struct Visitor
 	{
-		nlohmann::ordered_json operator()(std::monostate) const { return nullptr; }
-		nlohmann::ordered_json operator()(maxon::Bool v) const { return {{"type", "Bool"}, {"value", v}}; }
-		nlohmann::ordered_json operator()(maxon::Int32 v) const { return {{"type", "Int32"}, {"value", v}}; }
-		nlohmann::ordered_json operator()(maxon::Int64 v) const { return {{"type", "Int64"}, {"value", v}}; }
-		nlohmann::ordered_json operator()(maxon::Float64 v) const { return {{"type", "Float64"}, {"value", v}}; }
-		nlohmann::ordered_json operator()(const maxon::String& v) const { return {{"type", "String"}, {"value", v.GetUtf8()}}; }
-		nlohmann::ordered_json operator()(const maxon::Vector64& v) const
+		ojson operator()(std::monostate) const { return nullptr; }
+		ojson operator()(maxon::Bool v) const { return {{"type", "Bool"}, {"value", v}}; }
+		ojson operator()(maxon::Int32 v) const { return {{"type", "Int32"}, {"value", v}}; }
+		ojson operator()(maxon::Int64 v) const { return {{"type", "Int64"}, {"value", v}}; }
+		ojson operator()(maxon::Float64 v) const { return {{"type", "Float64"}, {"value", hostcore::FloatToJson<ojson>(v)}}; }
+		ojson operator()(const maxon::String& v) const
 		{
-			return {{"type", "Vector64"}, {"value", {v.x, v.y, v.z}}};
+			ojson j = {{"type", "String"}};
+			hostcore::PutText(j, v);
+			return j;
 		}
-		nlohmann::ordered_json operator()(const maxon::Id& v) const { return {{"type", "Id"}, {"value", v.GetCString()}}; }
+		ojson operator()(const maxon::Vector64& v) const
+		{
+			return {{"type", "Vector64"},
+				{"value", {hostcore::FloatToJson<ojson>(v.x), hostcore::FloatToJson<ojson>(v.y), hostcore::FloatToJson<ojson>(v.z)}}};
+		}
+		ojson operator()(const maxon::Id& v) const { return {{"type", "Id"}, {"value", v.GetCString()}}; }
 	};
 	return std::visit(Visitor(), value.GetValue());
 }
@@ -96,8 +108,11 @@ using maxon::details::PortList;
 using maxon::details::Wire;
 using maxon::details::WireEnd;
 
-// Ports of an asset nest a level or two; a file that nests them deeper is not one of ours.
-constexpr int kMaxPortDepth = 16;
+// JSON levels a graph may nest: two a port level (the port and its children), so the deepest graph
+// the host writes (ports kMaxPortDepth deep, the deepest holding a vector) nests 37 deep; past 100
+// it is no graph of ours. Checked before anything walks the graph recursively (a refusal shows the
+// value it refuses).
+constexpr std::size_t kMaxGraphNesting = 100;
 
 // Why a graph is refused, for the refusal of the file that holds it.
 struct Refused
@@ -119,6 +134,38 @@ std::string Quoted(const std::string& text)
 	if (text.size() <= kMostQuoted)
 		return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 	return json(text.substr(0, kMostQuoted)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+}
+
+// Whether the value nests deeper than levels containers, found with a stack of its own that never
+// holds more than levels of them: a file may nest a value a million deep.
+bool NestsDeeper(const json& value, std::size_t levels)
+{
+	struct Level
+	{
+		const json* container;
+		json::const_iterator next;
+	};
+	if (!value.is_structured())
+		return false;
+	if (levels == 0)
+		return true;
+	std::vector<Level> stack{{&value, value.cbegin()}};
+	while (!stack.empty())
+	{
+		Level& top = stack.back();
+		if (top.next == top.container->cend())
+		{
+			stack.pop_back();
+			continue;
+		}
+		const json& item = *top.next++;
+		if (!item.is_structured())
+			continue;
+		if (stack.size() == levels)
+			return true;
+		stack.push_back({&item, item.cbegin()});
+	}
+	return false;
 }
 
 // The value of key in object; what names the object in the reason of a refusal.
@@ -174,9 +221,20 @@ bool IsIntegerOf(const json& v)
 	return n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max();
 }
 
+// A number, or one of the texts FloatToJson writes for one that is not finite.
+bool IsFloat(const json& v)
+{
+	if (v.is_number())
+		return true;
+	if (!v.is_string())
+		return false;
+	const std::string& text = v.get_ref<const std::string&>();
+	return text == "inf" || text == "-inf" || text == "nan";
+}
+
 bool IsVector(const json& v)
 {
-	return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+	return v.is_array() && v.size() == 3 && IsFloat(v[0]) && IsFloat(v[1]) && IsFloat(v[2]);
 }
 
 maxon::Data DataFrom(const json& j)
@@ -189,18 +247,30 @@ maxon::Data DataFrom(const json& j)
 		return maxon::Data(v.get<maxon::Int32>());
 	if (type == "Int64" && IsIntegerOf<maxon::Int64>(v))
 		return maxon::Data(v.get<maxon::Int64>());
-	if (type == "Float64" && v.is_number())
-		return maxon::Data(v.get<maxon::Float64>());
-	if ((type == "String" || type == "Id") && v.is_string())
+	if (type == "Float64" && IsFloat(v))
+		return maxon::Data(hostcore::FloatFromJson(v));
+	if (type == "String" && v.is_string())
+	{
+		const auto bytes = j.find("bytes");
+		if (bytes != j.end() && !bytes->is_string())
+			Refuse("a String's \"bytes\" is not text");
+		try
+		{
+			return maxon::Data(hostcore::GetText(j));
+		}
+		catch (const std::runtime_error&)
+		{
+			Refuse("a String's \"bytes\" are not pairs of hex digits: " + Quoted(bytes->get<std::string>()));
+		}
+	}
+	if (type == "Id" && v.is_string())
 	{
 		const std::string& text = v.get_ref<const std::string&>();
-		if (type == "String")
-			return maxon::Data(hostcore::FromUtf8(text));
 		RefuseNul(text, "an Id");
 		return maxon::Data(maxon::Id(text.c_str()));
 	}
 	if (type == "Vector64" && IsVector(v))
-		return maxon::Data(maxon::Vector64(v[0].get<double>(), v[1].get<double>(), v[2].get<double>()));
+		return maxon::Data(maxon::Vector64(hostcore::FloatFromJson(v[0]), hostcore::FloatFromJson(v[1]), hostcore::FloatFromJson(v[2])));
 	static const std::set<std::string> kTypes = {"Bool", "Int32", "Int64", "Float64", "String", "Id", "Vector64"};
 	if (kTypes.count(type) == 0)
 		Refuse("a value of the unknown type " + Quoted(type));
@@ -228,7 +298,8 @@ struct PortsPlace
 
 PortList PortsFrom(const json& list, PortsPlace& place)
 {
-	if (place.path.size() >= static_cast<std::size_t>(kMaxPortDepth))
+	// An empty list holds no port, so it is no level: the writer gives every port its list.
+	if (!list.empty() && place.path.size() >= kMaxPortDepth)
 		Refuse("ports nest deeper than " + std::to_string(kMaxPortDepth) + " levels");
 	std::vector<Port> ports;
 	for (const json& p : list)
@@ -327,6 +398,8 @@ std::shared_ptr<Graph> GraphFromJson(const nlohmann::json& j, const std::string&
 {
 	try
 	{
+		if (NestsDeeper(j, kMaxGraphNesting))
+			Refuse("the graph nests deeper than " + std::to_string(kMaxGraphNesting) + " JSON levels");
 		RefuseNul(space, "the node space");
 		auto graph = std::make_shared<Graph>();
 		graph->space = space;

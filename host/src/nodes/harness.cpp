@@ -13,6 +13,23 @@ void ResetNodes() { TheRegistry() = Registry(); }
 
 namespace
 {
+// Whether the ports nest at most kMaxPortDepth levels (an empty list of children is no level),
+// walked with a stack of lists: a caller may hand in ports nested a million deep.
+bool NestWithinTheLimit(const std::vector<hosttest::PortSpec>& ports)
+{
+	std::vector<std::pair<const std::vector<hosttest::PortSpec>*, std::size_t>> lists{{&ports, 1}};
+	while (!lists.empty())
+	{
+		const auto [list, level] = lists.back();
+		lists.pop_back();
+		if (!list->empty() && level > hostnodes::kMaxPortDepth)
+			return false;
+		for (const hosttest::PortSpec& port : *list)
+			lists.emplace_back(&port.children, level + 1);
+	}
+	return true;
+}
+
 // Whether the ports, and the children of each, differ in their ids.
 bool IdsDiffer(const std::vector<hosttest::PortSpec>& ports)
 {
@@ -27,7 +44,8 @@ namespace hosttest
 bool RegisterNodeAsset(const NodeAsset& asset)
 {
 	hostnodes::UseNodeState();
-	if (!IdsDiffer(asset.inputs) || !IdsDiffer(asset.outputs))
+	if (!NestWithinTheLimit(asset.inputs) || !NestWithinTheLimit(asset.outputs) || !IdsDiffer(asset.inputs) ||
+		!IdsDiffer(asset.outputs))
 		return false;
 	hostnodes::TheRegistry().assets[asset.id] = asset;
 	return true;

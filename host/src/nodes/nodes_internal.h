@@ -214,6 +214,11 @@ struct Graph
 
 namespace hostnodes
 {
+// Levels of ports a node may have: an asset's ports nest a level or two. A graph file that nests
+// them deeper is not one of ours, and an asset that does is not registered, so that every graph
+// the host saves reads back.
+constexpr std::size_t kMaxPortDepth = 16;
+
 // What the host knows of node spaces and assets, and what the harness leaves out.
 struct Registry
 {

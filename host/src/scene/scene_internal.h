@@ -325,12 +325,18 @@ Node* ActiveDocument();
 // format, far more than any scene a set ships, while the tree stays within a few hundred MB. A save
 // never writes a larger file.
 
+// JSON levels a scene file may nest: two per level of objects (the node and its children), so a
+// file may nest objects 500,000 deep, while a file of nothing but brackets stays within some
+// hundred MB of parsed tree. A save never writes a file nested deeper.
+constexpr int kMaxNesting = 1000000;
+
 // The scene dump of a document on one line: every key of every node, links with their "at",
 // then the undo buffer and the event count.
 std::string SceneDump(const Node* doc);
 // The text of a scene file of the document: the dump's shape without undo and events, keys at
 // the reader's defaults left out. False, with the reason in *error, when it would be longer than
-// limit bytes: building stops soon after the limit, so the text never grows far beyond it.
+// limit bytes (building stops soon after the limit, so the text never grows far beyond it) or
+// nested deeper than kMaxNesting.
 bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::string* error);
 // A document from scene file text; nullptr with the reason in *error.
 Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error);

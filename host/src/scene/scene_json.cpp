@@ -13,8 +13,8 @@
 // an empty container of id 0, pos and rot (0,0,0), scale (1,1,1), modes MODE_UNDEF, enabled true,
 // bits 0, no channels. A node of a type whose Init may fill it (a plug-in's shader) is written
 // whole. So what a save writes from a loaded document is seldom larger than the file it came from;
-// "at" pointers to deep nodes can make it so, and a save that would pass the reader's limit is
-// refused before a byte is written.
+// "at" pointers to deep nodes can make it so, and a save that would pass the reader's limit of
+// size or nesting is refused before a byte is written.
 //
 // Writing walks the tree with an explicit stack: a scene may nest objects 100,000 deep. The
 // reader is scene_json_read.cpp.
@@ -488,7 +488,14 @@ bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::s
 		WriteScene(doc, writer, *text);
 		*text += '}';
 		if (text->size() <= limit)
-			return true;
+		{
+			// The reader's own count: objects, shaders and containers nest in one another.
+			if (hostcore::JsonNesting(*text) <= kMaxNesting)
+				return true;
+			*text = std::string();
+			*error = "the scene file would be nested deeper than the stand-in reads";
+			return false;
+		}
 	}
 	catch (const TooLarge&)
 	{

@@ -30,11 +30,6 @@ namespace
 {
 using json = nlohmann::json;
 
-// JSON levels a scene file may nest: two per level of objects (the node and its children), so a
-// file may nest objects 500,000 deep, while a file of nothing but brackets stays within some
-// hundred MB of parsed tree.
-constexpr int kMaxNesting = 1000000;
-
 // How much of a file's own text a reason quotes.
 constexpr std::size_t kQuoted = 60;
 
@@ -250,11 +245,12 @@ public:
 		_objectsRead = (filter & SCENEFILTER::OBJECTS) == SCENEFILTER::OBJECTS;
 		if (_objectsRead)
 			ReadList(*objects, false, Role::Children, Kind::Object);
+		// A file without "materials" has none: a link into them names no node, as one past the end.
+		_materialsRead = (filter & SCENEFILTER::MATERIALS) == SCENEFILTER::MATERIALS;
 		if (const json* materials = Key(_root, "materials"))
 		{
 			if (!materials->is_array())
 				Refuse("\"materials\" is not a list");
-			_materialsRead = (filter & SCENEFILTER::MATERIALS) == SCENEFILTER::MATERIALS;
 			if (_materialsRead)
 				ReadList(*materials, false, Role::Materials, Kind::Material);
 		}

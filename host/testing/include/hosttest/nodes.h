@@ -50,8 +50,9 @@ struct NodeSpace
 };
 
 // Registration replaces an earlier one of the same id. ResetHost forgets them all. An asset with
-// two ports of one id in one list (its inputs, its outputs or a port's children) is refused: false,
-// and nothing registered, as a graph holds no such node. A space whose default graph has two wires
+// two ports of one id in one list (its inputs, its outputs or a port's children), or with ports
+// nested deeper than 16 levels (a port's children are its next level), is refused: false, and
+// nothing registered, as a graph holds no such node (a graph file's reader takes no deeper). A space whose default graph has two wires
 // into one input is registered, but its default graph is not made (NewGraph gives a null reference,
 // CreateDefaultGraph an UnexpectedError), as a graph with two default nodes of one id.
 bool RegisterNodeAsset(const NodeAsset& asset);
@@ -77,8 +78,10 @@ maxon::nodes::NodesGraphModelRef NewGraph(const std::string& spaceId);
 //   {"nodes":[{"id":..,"asset":..,"inputs":[PORT..],"outputs":[PORT..]}..],
 //    "wires":[{"from":[node,port],"to":[node,port],"modes":[Int,Int,Int]}..]}
 //   PORT {"id":..,"value":{"type":"Float64"|"String"|"Vector64"|..,"value":..},"children":[PORT..]}
-// with "value" only for a port whose default value was set. Child ports of a wire's port are
-// named by their path with "/" ("tex0/path"). "null" for a null reference.
+// with "value" only for a port whose default value was set; a number that is not finite is
+// "inf", "-inf" or "nan", and a String holding bytes that are not UTF-8 has them in hex in "bytes"
+// beside its "value", as in a container. Child ports of a wire's port are named by their path
+// with "/" ("tex0/path"). "null" for a null reference.
 std::string GraphJson(const maxon::GraphModelRef& graph);
 // A graph of its own read from JSON text of GraphJson's shape, as a scene file's reader reads a
 // material's graph of the space; a null reference for text that is not such a graph, with why in
