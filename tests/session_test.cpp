@@ -1,4 +1,9 @@
 // velkin-host run: session scripts played end to end, as a user runs them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -26,8 +31,8 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 {
 	struct Row
 	{
-		const char* script;
-		const char* error;  // after "velkin-host: SCRIPT:"
+		std::string script;
+		std::string error;  // after "velkin-host: SCRIPT:"
 	};
 	const Row rows[] = {
 		{"frobnicate\n", "1: frobnicate: unknown action"},
@@ -50,14 +55,15 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 		{"save-scene\n", "1: save-scene: expects a file"},
 		{"answer yes\n# never asked\n", "2: queued input was never used (0 for modal dialogs, 1 answers)"},
 		{"modal-click 1\n", "1: queued input was never used (1 for modal dialogs, 0 answers)"},
+		{"# then a line of more than the 64 MiB a line may hold\n" + std::string((64 << 20) + 1, 'x'), "2: a line longer than 64 MiB"},
 	};
 	for (const Row& row : rows)
 	{
 		testutil::TempDir dir;
 		const std::string script = dir.Path("session.txt");
 		const HostRun run = RunScript(dir, row.script);
-		EXPECT_EQ(run.status, 1) << row.script;
-		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + row.error + "\n") << row.script;
+		EXPECT_EQ(run.status, 1) << row.script.substr(0, 100);
+		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + row.error + "\n") << row.script.substr(0, 100);
 	}
 }
 
@@ -69,6 +75,57 @@ TEST(Session, UsageErrors)
 	const HostRun missing = RunSession(dir, {dir.Path("absent.txt")});
 	EXPECT_EQ(missing.status, 1);
 	EXPECT_THAT(missing.err, testing::HasSubstr("cannot read the script"));
+}
+
+// A script that cannot be read stops the run with the system's reason, having played nothing.
+// What is no regular file is not opened for reading: a FIFO would wait for a writer (here one
+// waits to be let go, so that a run that opened it would play its line and end instead).
+TEST(Session, AScriptThatCannotBeReadIsAnError)
+{
+	testutil::TempDir dir;
+	const std::string folder = dir.MakeDir("folder");
+	const std::string fifo = dir.Path("fifo");
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	const pid_t writer = ::fork();
+	if (writer == 0)
+	{
+		const int fd = ::open(fifo.c_str(), O_WRONLY);
+		const char line[] = "dump prefs\n";
+		::_exit(fd >= 0 && ::write(fd, line, sizeof line - 1) > 0 ? 0 : 1);
+	}
+	ASSERT_GT(writer, 0);
+	struct Row
+	{
+		const char* what;
+		std::vector<std::string> args;
+		hostrun::HostStart start;
+		std::string error;
+	};
+	const std::string typed = dir.Write("typed.txt", "dump prefs\n");
+	const std::string cannotRead = "velkin-host: cannot read the script ";
+	const Row rows[] = {
+		{"a missing script", {"run", dir.Path("absent.txt")}, {}, cannotRead + dir.Path("absent.txt") + ": No such file or directory"},
+		{"a folder", {"run", folder}, {}, cannotRead + folder + ": Is a directory"},
+		{"a folder as standard input", {"run", "-"}, {folder}, cannotRead + "stdin: Is a directory"},
+		{"standard input closed", {"run", "-"}, {.closed = {0}}, cannotRead + "stdin: Bad file descriptor"},
+		{"a FIFO", {"run", fifo}, {}, cannotRead + fifo + ": not a regular file"},
+		{"a device", {"run", "/dev/null"}, {}, cannotRead + "/dev/null: not a regular file"},
+		// The script is played; its output finds standard output as closed as it was.
+		{"standard output closed", {"run", "-"}, {.inputFile = typed, .closed = {1}}, "velkin-host: write error: Bad file descriptor"},
+	};
+	for (const Row& row : rows)
+	{
+		const HostRun run = hostrun::RunVelkinHost(dir, row.args, row.start);
+		EXPECT_EQ(run.status, 1) << row.what;
+		EXPECT_EQ(run.err, row.error + "\n") << row.what;
+		EXPECT_EQ(run.out, "") << row.what;
+	}
+	// The writer is let go: it still waits, since no run opened the FIFO.
+	const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+	int status = 0;
+	EXPECT_EQ(::waitpid(writer, &status, 0), writer);
+	if (reader >= 0)
+		::close(reader);
 }
 
 TEST(Session, DumpsPreferencesFileAndConsoleFromStandardInput)
