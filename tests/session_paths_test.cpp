@@ -34,6 +34,9 @@ TEST(SessionPaths, APathWithANulStopsTheScriptAndTouchesNothing)
 		{R"(load-scene "@a@\u0000.bak")", "load-scene: cannot load @a@\\u0000.bak: a file name with a NUL in it"},
 		{R"(prefs "@a@\u0000.bak")", "prefs: a file name with a NUL in it"},
 		{"write-file @a@@nul@.bak \"new\"", "write-file: cannot write @a@\\u0000.bak: a file name with a NUL in it"},
+		// A NUL at the end: cut there, the path would name the file a itself.
+		{R"(save-scene "@a@\u0000")", "save-scene: cannot write @a@\\u0000: a file name with a NUL in it"},
+		{R"(write-file "@a@\u0000" "new")", "write-file: cannot write @a@\\u0000: a file name with a NUL in it"},
 		{R"(plugin "@a@\u0000.bak")", "plugin: a file name with a NUL in it"},
 	};
 	for (const Row& row : rows)

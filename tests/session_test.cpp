@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "support/velkin_host.h"
@@ -126,6 +129,57 @@ TEST(Session, AScriptThatCannotBeReadIsAnError)
 	EXPECT_EQ(::waitpid(writer, &status, 0), writer);
 	if (reader >= 0)
 		::close(reader);
+}
+
+// write-file, the user's editor, writes as the host writes its files: whole or not at all (here
+// where files may not grow past 4,096 bytes), never into a FIFO, a file named in quotes read as a
+// JSON string.
+TEST(Session, WriteFileWritesAFileWholeOrLeavesItAsItWas)
+{
+	struct Row
+	{
+		const char* what;
+		std::string line;
+		std::string error;    // after "velkin-host: SCRIPT:1: write-file: "; empty: written
+		std::string file;     // afterwards it holds
+		std::string content;  // this
+	};
+	const std::string old = "the notes as they were\n";
+	const Row rows[] = {
+		{"a name with a blank, in quotes", R"(write-file "files/my notes.txt" "hello")", "", "files/my notes.txt", "hello"},
+		{"an empty text", R"(write-file files/old.txt "")", "", "files/old.txt", ""},
+		{"no text", "write-file files/old.txt", "expects a file and a text", "files/old.txt", old},
+		{"a quoted name without its end", R"(write-file "files/old.txt hello)", "expects a file and a text", "files/old.txt", old},
+		{"past the file size limit", "write-file files/old.txt \"" + std::string(6000, 'n') + "\"",
+			"cannot write files/old.txt: File too large", "files/old.txt", old},
+		{"a FIFO", R"(write-file files/fifo "x")", "cannot write files/fifo: not a regular file", "files/old.txt", old},
+	};
+	for (const Row& row : rows)
+	{
+		testutil::TempDir dir;
+		dir.Write("files/old.txt", old);
+		const std::string fifo = dir.Path("files/fifo");
+		ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+		// Held open both ways while the script runs: a write that went into the FIFO would not wait.
+		const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+		const std::string script = dir.Write("session.txt", row.line + "\n");
+		const HostRun run = hostrun::RunVelkinHost(dir, {"run", script}, hostrun::HostStart{.workingFolder = dir.Path(), .fileSizeLimit = 4096});
+		char buffer[16];
+		EXPECT_EQ(::read(held, buffer, sizeof buffer), -1) << row.what << ": nothing went into the FIFO";
+		::close(held);
+		EXPECT_EQ(run.status, row.error.empty() ? 0 : 1) << row.what;
+		EXPECT_EQ(run.err, row.error.empty() ? "" : "velkin-host: " + script + ":1: write-file: " + row.error + "\n") << row.what;
+		EXPECT_EQ(testutil::ReadFile(dir.Path(row.file)), row.content) << row.what;
+		std::vector<std::string> files;
+		for (const auto& entry : std::filesystem::directory_iterator(dir.Path("files")))
+			files.push_back(entry.path().filename().string());
+		std::vector<std::string> expected{"fifo", "old.txt"};
+		if (row.file != "files/old.txt")
+			expected.push_back(std::filesystem::path(row.file).filename().string());
+		std::sort(files.begin(), files.end());
+		std::sort(expected.begin(), expected.end());
+		EXPECT_EQ(files, expected) << row.what << ": no other file is left";
+	}
 }
 
 TEST(Session, DumpsPreferencesFileAndConsoleFromStandardInput)

@@ -26,8 +26,10 @@
 //   save-scene FILE       the active document into a scene file (the dump's shape, keys at their
 //                         defaults left out), by a temporary file renamed over FILE when complete
 //   undo                  the user's undo in the active document; nothing to undo is an error
-//   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE (one word)
-//                         gets TEXT, a JSON string for line ends and quotes
+//   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE gets TEXT
+//                         as the host writes its files (whole, or the old file stays; no folder,
+//                         FIFO or device); FILE is one word or a JSON string, TEXT the rest of
+//                         the line, a JSON string for line ends and quotes ("" for no text)
 //   bitmap-transform FLIPU FLIPV U V [W]
 //                         tries the module's Bitmap Transform shader as a user tries a shader:
 //                         registers it once (the module's start does not), makes a material in
@@ -58,7 +60,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -108,6 +109,30 @@ std::pair<std::string, std::string> SplitWord(const std::string& text)
 	if (end == std::string::npos)
 		return {trimmed, std::string()};
 	return {trimmed.substr(0, end), Trim(trimmed.substr(end))};
+}
+
+// SplitWord, where a first word that starts with a double quote is a JSON string: it ends at its
+// closing quote, blanks and all, which a blank or the end of the text must follow. Anything else
+// (no closing quote, text glued to it) is split at blanks as any word, for ParseValue to refuse.
+std::pair<std::string, std::string> SplitValueWord(const std::string& text)
+{
+	const std::string trimmed = Trim(text);
+	if (trimmed.empty() || trimmed[0] != '"')
+		return SplitWord(trimmed);
+	for (std::size_t i = 1; i < trimmed.size(); ++i)
+	{
+		if (trimmed[i] == '\\')
+		{
+			++i;
+			continue;
+		}
+		if (trimmed[i] != '"')
+			continue;
+		if (i + 1 == trimmed.size() || trimmed[i + 1] == ' ' || trimmed[i + 1] == '\t')
+			return {trimmed.substr(0, i + 1), Trim(trimmed.substr(i + 1))};
+		break;
+	}
+	return SplitWord(trimmed);
 }
 
 // The words of the text, split at blanks and tabs.
@@ -559,17 +584,14 @@ private:
 
 	std::string WriteFile(const std::string& rest)
 	{
-		const auto [path, textValue] = SplitWord(rest);
+		const auto [fileWord, textValue] = SplitValueWord(rest);
+		const std::optional<std::string> path = ParseValue(fileWord);
 		const std::optional<std::string> text = ParseValue(textValue);
-		if (path.empty() || !text)
+		// No text is no edit: an empty file is written as "".
+		if (!path || path->empty() || !text || textValue.empty())
 			return "expects a file and a text";
 		std::string error;
-		if (!hosttest::UsablePath(path, &error))
-			return "cannot write " + hosttest::ShownPath(path) + ": " + error;
-		std::ofstream file(path, std::ios::binary | std::ios::trunc);
-		file << *text;
-		file.close();
-		return file ? std::string() : "cannot write " + path;
+		return hosttest::ReplaceFile(*path, *text, &error) ? std::string() : "cannot write " + hosttest::ShownPath(*path) + ": " + error;
 	}
 
 	std::string BitmapTransform(const std::string& rest)

@@ -112,6 +112,16 @@ bool UsablePath(const std::string& path, std::string* error)
 	return hostcore::UsablePath(path, error);
 }
 
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error)
+{
+	std::string reason;
+	if (hostcore::ReplaceFile(path, text, &reason))
+		return true;
+	if (error != nullptr)
+		*error = reason;
+	return false;
+}
+
 Filename PathFilename(const std::string& path)
 {
 	return Filename(hostcore::FromSystemBytes(path));

@@ -256,7 +256,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string* 
 	// The folder is held open and its files named relative to it: the temporary name may be
 	// longer than the target's, and the whole path with it longer than a path may be.
 	Target target;
-	if (!ResolveTarget(path, &target, error))
+	if (!UsablePath(path, error) || !ResolveTarget(path, &target, error))
 		return false;
 	const bool written = WriteAndRename(target.folder.Get(), target.name, text, target.exists ? &target.mode : nullptr, error);
 	if (written)
