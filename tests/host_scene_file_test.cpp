@@ -650,6 +650,50 @@ TEST_F(HostSceneFileTest, ASaveKeepsTheReplacedFilesPermissionsAndFollowsLinks)
 	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"link.c4d", "new.c4d", "old.c4d"}));
 }
 
+// A file that already has a temporary file's name (".NAME.save-PID-N", N counting the saves of
+// this process from 1; ctest runs each test in a process of its own) is someone else's: it is left
+// alone, and the save takes another name, or fails when it finds none, the target then as it was.
+// The first save here finds every name it tries taken; the second gets one past them.
+TEST_F(HostSceneFileTest, AFileAtTheTemporaryNameIsLeftAlone)
+{
+	TempDir dir;
+	FillRichScene(GetActiveDocument());
+	const std::string scene = hosttest::SceneJson(GetActiveDocument());
+	const std::string old = "the scene saved before\n";
+	const std::string target = dir.Write("scene.c4d", old);
+	// Longer than the scene: a save that wrote into one of them would leave its tail behind.
+	const std::string theirs(64 * 1024, 't');
+	std::vector<std::string> entries{"scene.c4d"};
+	for (int serial = 1; serial <= 150; ++serial)
+		entries.push_back(".scene.c4d.save-" + std::to_string(::getpid()) + "-" + std::to_string(serial));
+	for (std::size_t i = 1; i < entries.size(); ++i)
+		dir.Write(entries[i], theirs);
+	std::sort(entries.begin(), entries.end());
+	for (const char* save : {"the first save", "the second save"})
+	{
+		std::string error;
+		if (hosttest::SaveScene(GetActiveDocument(), target, &error))
+		{
+			BaseDocument* loaded = Load(target);
+			EXPECT_EQ(loaded != nullptr ? hosttest::SceneJson(loaded) : "", scene) << save;
+			KillDocument(loaded);
+		}
+		else
+		{
+			EXPECT_EQ(error, "cannot write " + target + ": File exists") << save;
+			EXPECT_EQ(testutil::ReadFile(target), old) << save;
+		}
+		EXPECT_EQ(Entries(dir.Path()), entries) << save;
+		for (const std::string& entry : entries)
+		{
+			if (entry == "scene.c4d")
+				continue;
+			EXPECT_EQ(testutil::ReadFile(dir.Path(entry)), theirs) << save << ": " << entry;
+		}
+	}
+	EXPECT_NE(testutil::ReadFile(target), old) << "one of the saves found a name of its own";
+}
+
 // A link is read from the folder it sits in: a relative link leads from there, whatever the
 // working folder, and the system's own limit of 40 links in a chain is followed to its end.
 TEST_F(HostSceneFileTest, ASaveFollowsEachLinkFromItsOwnFolder)

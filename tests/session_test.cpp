@@ -43,6 +43,7 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 		{"os mac\n", "1: os: expects windows or other"},
 		{"redshift maybe\n", "1: redshift: expects on or off"},
 		{"answer perhaps\n", "1: answer: expects yes or no"},
+		{"material-preview runing\n", "1: material-preview: expects running or finished"},
 		{"set 10057\n", "1: set: expects a gadget id and a value"},
 		{"set 10057 \"open\n", "1: set: expects a gadget id and a value"},
 		{"select-row -1\n", "1: select-row: expects a row number from 0"},
