@@ -755,10 +755,7 @@ private:
 	Int32 _managerId = 0;
 	GeDialog* _manager = nullptr;  // the dialog of the last executed command; it lives with the module
 };
-}  // namespace
 
-namespace
-{
 int CannotReadScript(const std::string& name, const std::string& reason)
 {
 	std::cerr << hosttest::ShownPath("velkin-host: cannot read the script " + name + ": " + reason) << std::endl;
