@@ -571,6 +571,17 @@ TEST_F(HostSceneFileTest, SavingWhereNoFileCanBeWrittenFails)
 	const NullDevice device(dir);
 	ASSERT_EQ(::symlink(device.path.c_str(), dir.Path("device-link.c4d").c_str()), 0);
 	ASSERT_EQ(::symlink("absent.c4d", dir.Path("dangling.c4d").c_str()), 0);
+	ASSERT_EQ(::symlink("loop-b.c4d", dir.Path("loop-a.c4d").c_str()), 0);
+	ASSERT_EQ(::symlink("loop-a.c4d", dir.Path("loop-b.c4d").c_str()), 0);
+	// One link more than the system follows in a path (40) before a file.
+	const std::string scene = dir.Write("scene.c4d", "a scene saved before\n");
+	std::string chain = "scene.c4d";
+	for (int link = 1; link <= 41; ++link)
+	{
+		const std::string next = "chain-" + std::to_string(link) + ".c4d";
+		ASSERT_EQ(::symlink(chain.c_str(), dir.Path(next).c_str()), 0);
+		chain = next;
+	}
 	const std::vector<std::string> before = Entries(dir.Path());
 	struct Row
 	{
@@ -587,6 +598,8 @@ TEST_F(HostSceneFileTest, SavingWhereNoFileCanBeWrittenFails)
 		{"a device", device.path, "not a regular file", S_IFCHR},
 		{"a link to a device", dir.Path("device-link.c4d"), "not a regular file", S_IFLNK},
 		{"a link to nothing", dir.Path("dangling.c4d"), "a link that leads to no file", S_IFLNK},
+		{"a link loop", dir.Path("loop-a.c4d"), "Too many levels of symbolic links", S_IFLNK},
+		{"a chain of 41 links", dir.Path(chain), "Too many levels of symbolic links", S_IFLNK},
 	};
 	for (const Row& row : rows)
 	{
@@ -594,6 +607,7 @@ TEST_F(HostSceneFileTest, SavingWhereNoFileCanBeWrittenFails)
 		EXPECT_EQ(ModeOf(row.path) & S_IFMT, row.kind) << row.what;
 	}
 	EXPECT_TRUE(device.Intact()) << "the device is still the null device";
+	EXPECT_EQ(testutil::ReadFile(scene), "a scene saved before\n");
 	EXPECT_EQ(Entries(dir.Path()), before) << "no file is left behind";
 	std::string error;
 	EXPECT_FALSE(hosttest::SaveScene(nullptr, dir.Path("scene.c4d"), &error));
@@ -644,6 +658,87 @@ TEST_F(HostSceneFileTest, ASaveKeepsTheReplacedFilesPermissionsAndFollowsLinks)
 	EXPECT_THAT(testutil::ReadFile(old), testing::HasSubstr("sIBL_Set"));
 	EXPECT_EQ(ModeOf(old) & 07777, 0604u);
 	EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"link.c4d", "new.c4d", "old.c4d"}));
+}
+
+// A file that already has a temporary file's name (".NAME.save-PID-N", N counting the saves of
+// this process from 1; ctest runs each test in a process of its own) is someone else's: it is left
+// alone, and the save takes another name, or fails when it finds none, the target then as it was.
+// The first save here finds every name it tries taken; the second gets one past them.
+TEST_F(HostSceneFileTest, AFileAtTheTemporaryNameIsLeftAlone)
+{
+	TempDir dir;
+	FillRichScene(GetActiveDocument());
+	const std::string scene = hosttest::SceneJson(GetActiveDocument());
+	const std::string old = "the scene saved before\n";
+	const std::string target = dir.Write("scene.c4d", old);
+	// Longer than the scene: a save that wrote into one of them would leave its tail behind.
+	const std::string theirs(64 * 1024, 't');
+	std::vector<std::string> entries{"scene.c4d"};
+	for (int serial = 1; serial <= 150; ++serial)
+		entries.push_back(".scene.c4d.save-" + std::to_string(::getpid()) + "-" + std::to_string(serial));
+	for (std::size_t i = 1; i < entries.size(); ++i)
+		dir.Write(entries[i], theirs);
+	std::sort(entries.begin(), entries.end());
+	for (const char* save : {"the first save", "the second save"})
+	{
+		std::string error;
+		if (hosttest::SaveScene(GetActiveDocument(), target, &error))
+		{
+			BaseDocument* loaded = Load(target);
+			EXPECT_EQ(loaded != nullptr ? hosttest::SceneJson(loaded) : "", scene) << save;
+			KillDocument(loaded);
+		}
+		else
+		{
+			EXPECT_EQ(error, "cannot write " + target + ": File exists") << save;
+			EXPECT_EQ(testutil::ReadFile(target), old) << save;
+		}
+		EXPECT_EQ(Entries(dir.Path()), entries) << save;
+		for (const std::string& entry : entries)
+		{
+			if (entry == "scene.c4d")
+				continue;
+			EXPECT_EQ(testutil::ReadFile(dir.Path(entry)), theirs) << save << ": " << entry;
+		}
+	}
+	EXPECT_NE(testutil::ReadFile(target), old) << "one of the saves found a name of its own";
+}
+
+// A link is read from the folder it sits in: a relative link leads from there, whatever the
+// working folder, and the system's own limit of 40 links in a chain is followed to its end.
+TEST_F(HostSceneFileTest, ASaveFollowsEachLinkFromItsOwnFolder)
+{
+	TempDir dir;
+	FillRichScene(GetActiveDocument());
+	const std::string scene = hosttest::SceneJson(GetActiveDocument());
+	const std::string target = dir.Write("files/target.c4d", "old");
+	const std::string links = dir.MakeDir("links") + "/";
+	ASSERT_EQ(::symlink("../files/target.c4d", (links + "relative.c4d").c_str()), 0);
+	ASSERT_EQ(::symlink(target.c_str(), (links + "absolute.c4d").c_str()), 0);
+	ASSERT_EQ(::symlink("links/relative.c4d", dir.Path("through-a-link.c4d").c_str()), 0);
+	ASSERT_EQ(::symlink("../links/./../files/target.c4d", (links + "dots.c4d").c_str()), 0);
+	std::string chain = "relative.c4d";
+	for (int link = 2; link <= 40; ++link)
+	{
+		const std::string next = "chain-" + std::to_string(link) + ".c4d";
+		ASSERT_EQ(::symlink(chain.c_str(), (links + next).c_str()), 0);
+		chain = next;
+	}
+	const std::vector<std::string> linksBefore = Entries(links);
+	const std::vector<std::string> rows = {links + "relative.c4d", links + "absolute.c4d", dir.Path("through-a-link.c4d"),
+		links + "dots.c4d", links + chain};
+	for (const std::string& row : rows)
+	{
+		testutil::WriteFile(target, "old");
+		std::string error;
+		EXPECT_TRUE(hosttest::SaveScene(GetActiveDocument(), row, &error)) << row << ": " << error;
+		EXPECT_TRUE(S_ISLNK(ModeOf(row))) << row;
+		BaseDocument* loaded = Load(target);
+		EXPECT_EQ(loaded != nullptr ? hosttest::SceneJson(loaded) : "", scene) << row;
+		KillDocument(loaded);
+		EXPECT_EQ(Entries(dir.Path("files")), std::vector<std::string>{"target.c4d"}) << row;
+		EXPECT_EQ(Entries(links), linksBefore) << row;
+	}
 }
 
 // The temporary file beside the target has a name of its own: the target's name may be as long

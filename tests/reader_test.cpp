@@ -170,6 +170,7 @@ TEST_F(ReaderTest, KeyLines)
 		{"capitals", "NAME=Upper\n", "Upper"},
 		{"value keeps its case", "name = MiXeD\n", "MiXeD"},
 		{"quotes removed", "Name = \"Quoted Name\"\n", "Quoted Name"},
+		{"a run of quotes removed", "Name = \"\"Double Quoted\"\"\n", "Double Quoted"},
 		{"further equals signs", "Name = \"a = b\"\n", "a = b"},
 		{"later duplicate wins", "Name=First\nname=Second\n", "Second"},
 		{"semicolon later in a line is text", "Name=A;B\n", "A;B"},

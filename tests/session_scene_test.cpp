@@ -2,7 +2,11 @@
 // again, and undo with nothing to undo; a file that is no scene, or a save that cannot be made,
 // stops the script with the reason; a scene with Redshift's nodes and a node material's graph needs
 // Redshift installed, and a graph with a second wire into an input stops the script too; under a
-// file size limit a save fails as other saves do, and the program goes on to say so.
+// file size limit a save fails as other saves do, and the program goes on to say so; in a folder
+// deeper than a whole path may name, a file saved once is saved and loaded again.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -119,6 +123,54 @@ TEST(SessionScene, AFileSizeLimitFailsTheSaveNotTheProgram)
 		std::sort(left.begin(), left.end());
 		EXPECT_EQ(left, (std::vector<std::string>{"prefs.json", "scene.c4d"})) << row.what << ": no temporary file is left";
 	}
+}
+
+// velkin-host started in a folder whose absolute path is longer than PATH_MAX (reached, as a user's
+// shell reaches it, one folder at a time): the names it is given are relative, and every save and
+// load of them works as the first did, the preferences written at each quit included.
+TEST(SessionScene, InAFolderPastPathMaxEverySaveWorksAsTheFirst)
+{
+	testutil::TempDir dir;
+	const std::string script = dir.Write("session.txt",
+		"load-scene " + kLightsInGroups + "\n"
+		"save-scene s.json\n"
+		"save-scene s.json\n"
+		"load-scene s.json\n"
+		"dump scene\n"
+		"prefs p.json\n"
+		"start\n"
+		"quit\n"
+		"start\n"
+		"quit\n");
+	// Made and entered by descriptors; this process goes back to its own folder afterwards.
+	const int own = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_GE(own, 0);
+	int folder = ::open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	std::size_t depth = dir.Path().size();
+	const std::string name(255, 'd');
+	for (; depth <= PATH_MAX && folder >= 0; depth += 1 + name.size())
+	{
+		const int next = ::mkdirat(folder, name.c_str(), 0700) == 0 ? ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+		::close(folder);
+		folder = next;
+	}
+	ASSERT_GE(folder, 0);
+	ASSERT_EQ(::fchdir(folder), 0);
+	const HostRun run = hostrun::RunVelkinHost(dir, {"run", script});
+	std::vector<std::string> left;
+	for (const auto& entry : std::filesystem::directory_iterator("."))
+		left.push_back(entry.path().filename().string());
+	EXPECT_EQ(::fchdir(own), 0);
+	::close(folder);
+	::close(own);
+
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.status, 0);
+	const std::vector<std::string> lines = run.Lines();
+	ASSERT_FALSE(lines.empty());
+	EXPECT_EQ(json::parse(lines[0])["objects"], json::parse(testutil::ReadFile(kLightsInGroups))["objects"]);
+	std::sort(left.begin(), left.end());
+	EXPECT_EQ(left, (std::vector<std::string>{"p.json", "s.json"}));
 }
 
 TEST(SessionScene, ARedshiftSceneNeedsRedshift)

@@ -1,4 +1,10 @@
 // velkin-host run: session scripts played end to end, as a user runs them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +34,8 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 {
 	struct Row
 	{
-		const char* script;
-		const char* error;  // after "velkin-host: SCRIPT:"
+		std::string script;
+		std::string error;  // after "velkin-host: SCRIPT:"
 	};
 	const Row rows[] = {
 		{"frobnicate\n", "1: frobnicate: unknown action"},
@@ -37,6 +43,7 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 		{"os mac\n", "1: os: expects windows or other"},
 		{"redshift maybe\n", "1: redshift: expects on or off"},
 		{"answer perhaps\n", "1: answer: expects yes or no"},
+		{"material-preview runing\n", "1: material-preview: expects running or finished"},
 		{"set 10057\n", "1: set: expects a gadget id and a value"},
 		{"set 10057 \"open\n", "1: set: expects a gadget id and a value"},
 		{"select-row -1\n", "1: select-row: expects a row number from 0"},
@@ -52,14 +59,15 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 		{"save-scene\n", "1: save-scene: expects a file"},
 		{"answer yes\n# never asked\n", "2: queued input was never used (0 for modal dialogs, 1 answers)"},
 		{"modal-click 1\n", "1: queued input was never used (1 for modal dialogs, 0 answers)"},
+		{"# then a line of more than the 64 MiB a line may hold\n" + std::string((64 << 20) + 1, 'x'), "2: a line longer than 64 MiB"},
 	};
 	for (const Row& row : rows)
 	{
 		testutil::TempDir dir;
 		const std::string script = dir.Path("session.txt");
 		const HostRun run = RunScript(dir, row.script);
-		EXPECT_EQ(run.status, 1) << row.script;
-		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + row.error + "\n") << row.script;
+		EXPECT_EQ(run.status, 1) << row.script.substr(0, 100);
+		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + row.error + "\n") << row.script.substr(0, 100);
 	}
 }
 
@@ -71,6 +79,108 @@ TEST(Session, UsageErrors)
 	const HostRun missing = RunSession(dir, {dir.Path("absent.txt")});
 	EXPECT_EQ(missing.status, 1);
 	EXPECT_THAT(missing.err, testing::HasSubstr("cannot read the script"));
+}
+
+// A script that cannot be read stops the run with the system's reason, having played nothing.
+// What is no regular file is not opened for reading: a FIFO would wait for a writer (here one
+// waits to be let go, so that a run that opened it would play its line and end instead).
+TEST(Session, AScriptThatCannotBeReadIsAnError)
+{
+	testutil::TempDir dir;
+	const std::string folder = dir.MakeDir("folder");
+	const std::string fifo = dir.Path("fifo");
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	const pid_t writer = ::fork();
+	if (writer == 0)
+	{
+		const int fd = ::open(fifo.c_str(), O_WRONLY);
+		const char line[] = "dump prefs\n";
+		::_exit(fd >= 0 && ::write(fd, line, sizeof line - 1) > 0 ? 0 : 1);
+	}
+	ASSERT_GT(writer, 0);
+	struct Row
+	{
+		const char* what;
+		std::vector<std::string> args;
+		hostrun::HostStart start;
+		std::string error;
+	};
+	const std::string typed = dir.Write("typed.txt", "dump prefs\n");
+	const std::string cannotRead = "velkin-host: cannot read the script ";
+	const Row rows[] = {
+		{"a missing script", {"run", dir.Path("absent.txt")}, {}, cannotRead + dir.Path("absent.txt") + ": No such file or directory"},
+		{"a folder", {"run", folder}, {}, cannotRead + folder + ": Is a directory"},
+		{"a folder as standard input", {"run", "-"}, {folder}, cannotRead + "stdin: Is a directory"},
+		{"standard input closed", {"run", "-"}, {.closed = {0}}, cannotRead + "stdin: Bad file descriptor"},
+		{"a FIFO", {"run", fifo}, {}, cannotRead + fifo + ": not a regular file"},
+		{"a device", {"run", "/dev/null"}, {}, cannotRead + "/dev/null: not a regular file"},
+		// The script is played; its output finds standard output as closed as it was.
+		{"standard output closed", {"run", "-"}, {.inputFile = typed, .closed = {1}}, "velkin-host: write error: Bad file descriptor"},
+	};
+	for (const Row& row : rows)
+	{
+		const HostRun run = hostrun::RunVelkinHost(dir, row.args, row.start);
+		EXPECT_EQ(run.status, 1) << row.what;
+		EXPECT_EQ(run.err, row.error + "\n") << row.what;
+		EXPECT_EQ(run.out, "") << row.what;
+	}
+	// The writer is let go: it still waits, since no run opened the FIFO.
+	const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+	int status = 0;
+	EXPECT_EQ(::waitpid(writer, &status, 0), writer);
+	if (reader >= 0)
+		::close(reader);
+}
+
+// write-file, the user's editor, writes as the host writes its files: whole or not at all (here
+// where files may not grow past 4,096 bytes), never into a FIFO, a file named in quotes read as a
+// JSON string.
+TEST(Session, WriteFileWritesAFileWholeOrLeavesItAsItWas)
+{
+	struct Row
+	{
+		const char* what;
+		std::string line;
+		std::string error;    // after "velkin-host: SCRIPT:1: write-file: "; empty: written
+		std::string file;     // afterwards it holds
+		std::string content;  // this
+	};
+	const std::string old = "the notes as they were\n";
+	const Row rows[] = {
+		{"a name with a blank, in quotes", R"(write-file "files/my notes.txt" "hello")", "", "files/my notes.txt", "hello"},
+		{"an empty text", R"(write-file files/old.txt "")", "", "files/old.txt", ""},
+		{"no text", "write-file files/old.txt", "expects a file and a text", "files/old.txt", old},
+		{"a quoted name without its end", R"(write-file "files/old.txt hello)", "expects a file and a text", "files/old.txt", old},
+		{"past the file size limit", "write-file files/old.txt \"" + std::string(6000, 'n') + "\"",
+			"cannot write files/old.txt: File too large", "files/old.txt", old},
+		{"a FIFO", R"(write-file files/fifo "x")", "cannot write files/fifo: not a regular file", "files/old.txt", old},
+	};
+	for (const Row& row : rows)
+	{
+		testutil::TempDir dir;
+		dir.Write("files/old.txt", old);
+		const std::string fifo = dir.Path("files/fifo");
+		ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+		// Held open both ways while the script runs: a write that went into the FIFO would not wait.
+		const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+		const std::string script = dir.Write("session.txt", row.line + "\n");
+		const HostRun run = hostrun::RunVelkinHost(dir, {"run", script}, hostrun::HostStart{.workingFolder = dir.Path(), .fileSizeLimit = 4096});
+		char buffer[16];
+		EXPECT_EQ(::read(held, buffer, sizeof buffer), -1) << row.what << ": nothing went into the FIFO";
+		::close(held);
+		EXPECT_EQ(run.status, row.error.empty() ? 0 : 1) << row.what;
+		EXPECT_EQ(run.err, row.error.empty() ? "" : "velkin-host: " + script + ":1: write-file: " + row.error + "\n") << row.what;
+		EXPECT_EQ(testutil::ReadFile(dir.Path(row.file)), row.content) << row.what;
+		std::vector<std::string> files;
+		for (const auto& entry : std::filesystem::directory_iterator(dir.Path("files")))
+			files.push_back(entry.path().filename().string());
+		std::vector<std::string> expected{"fifo", "old.txt"};
+		if (row.file != "files/old.txt")
+			expected.push_back(std::filesystem::path(row.file).filename().string());
+		std::sort(files.begin(), files.end());
+		std::sort(expected.begin(), expected.end());
+		EXPECT_EQ(files, expected) << row.what << ": no other file is left";
+	}
 }
 
 TEST(Session, DumpsPreferencesFileAndConsoleFromStandardInput)

@@ -20,6 +20,13 @@ inline constexpr int kUsageStatus = 2;
 // Writes "velkin-host: <message>" and the usage text to standard error; returns kUsageStatus.
 int UsageError(const std::string& message);
 
+// Gives each of the descriptors 0, 1 and 2 that the program was started without a stand-in that
+// is no file of its own (/dev/null, read only: a write to it fails as to a closed descriptor), so
+// that no file the program opens takes its number; called first thing in main (main.cpp).
+void FillClosedStandardDescriptors();
+// Whether descriptor fd (0, 1 or 2) was closed when the program started.
+bool ClosedAtStart(int fd);
+
 // Sends standard output (stdio and std::cout alike) through a stream that remembers why a write
 // failed; called first thing in main (standard_output.cpp).
 void WatchStandardOutput();

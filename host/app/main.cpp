@@ -1,5 +1,9 @@
 // velkin-host: loads and drives the Velkin module headlessly, as a user of the host would.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -11,6 +15,8 @@ namespace velkinhost
 {
 namespace
 {
+bool g_closedAtStart[3] = {};
+
 struct Command
 {
 	const char* name;
@@ -54,6 +60,28 @@ int Dispatch(const char* name, const Arguments& args)
 }
 }  // namespace
 
+void FillClosedStandardDescriptors()
+{
+	for (int fd = 0; fd < 3; ++fd)
+	{
+		if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+			continue;
+		g_closedAtStart[fd] = true;
+		// The lowest free number: fd itself, the ones below it being open by now.
+		const int opened = ::open("/dev/null", O_RDONLY);
+		if (opened >= 0 && opened != fd)
+		{
+			::dup2(opened, fd);
+			::close(opened);
+		}
+	}
+}
+
+bool ClosedAtStart(int fd)
+{
+	return fd >= 0 && fd < 3 && g_closedAtStart[fd];
+}
+
 int UsageError(const std::string& message)
 {
 	std::cerr << "velkin-host: " << message << '\n';
@@ -65,6 +93,7 @@ int UsageError(const std::string& message)
 int main(int argc, char** argv)
 {
 	using namespace velkinhost;
+	FillClosedStandardDescriptors();
 	WatchStandardOutput();
 	// A file size limit makes a write fail with "File too large" instead of ending the program in
 	// the middle of a save: the save then fails as any other, and the old file stays.

@@ -26,8 +26,10 @@
 //   save-scene FILE       the active document into a scene file (the dump's shape, keys at their
 //                         defaults left out), by a temporary file renamed over FILE when complete
 //   undo                  the user's undo in the active document; nothing to undo is an error
-//   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE (one word)
-//                         gets TEXT, a JSON string for line ends and quotes
+//   write-file FILE TEXT  the user changes a file outside the host (an editor): FILE gets TEXT
+//                         as the host writes its files (whole, or the old file stays; no folder,
+//                         FIFO or device); FILE is one word or a JSON string, TEXT the rest of
+//                         the line, a JSON string for line ends and quotes ("" for no text)
 //   bitmap-transform FLIPU FLIPV U V [W]
 //                         tries the module's Bitmap Transform shader as a user tries a shader:
 //                         registers it once (the module's start does not), makes a material in
@@ -45,10 +47,19 @@
 // An unknown action, bad arguments or an action that fails stops the script with its line number
 // and exit status 1; so does a question or modal dialog that had no queued input, and queued input
 // that nothing used. At the end of the script a module still loaded is quit as by quit.
+// The script is read as its lines come (from a terminal or a pipe each is played as it arrives),
+// lines of up to 64 MiB. A script that cannot be read stops the run with the system's reason
+// ("cannot read the script stdin: Bad file descriptor"); a SCRIPT that is no regular file (a FIFO,
+// a device) is refused unopened.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -98,6 +109,30 @@ std::pair<std::string, std::string> SplitWord(const std::string& text)
 	if (end == std::string::npos)
 		return {trimmed, std::string()};
 	return {trimmed.substr(0, end), Trim(trimmed.substr(end))};
+}
+
+// SplitWord, where a first word that starts with a double quote is a JSON string: it ends at its
+// closing quote, blanks and all, which a blank or the end of the text must follow. Anything else
+// (no closing quote, text glued to it) is split at blanks as any word, for ParseValue to refuse.
+std::pair<std::string, std::string> SplitValueWord(const std::string& text)
+{
+	const std::string trimmed = Trim(text);
+	if (trimmed.empty() || trimmed[0] != '"')
+		return SplitWord(trimmed);
+	for (std::size_t i = 1; i < trimmed.size(); ++i)
+	{
+		if (trimmed[i] == '\\')
+		{
+			++i;
+			continue;
+		}
+		if (trimmed[i] != '"')
+			continue;
+		if (i + 1 == trimmed.size() || trimmed[i + 1] == ' ' || trimmed[i + 1] == '\t')
+			return {trimmed.substr(0, i + 1), Trim(trimmed.substr(i + 1))};
+		break;
+	}
+	return SplitWord(trimmed);
 }
 
 // The words of the text, split at blanks and tabs.
@@ -167,13 +202,87 @@ std::string SourceRelative(const std::string& path)
 	return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
 }
 
+// The most bytes of one script line: write-file's text may be a whole file of the largest the host
+// reads (32 MiB), escaped as a JSON string. A longer line stops the script rather than the memory.
+constexpr std::size_t kMaxScriptLine = std::size_t{64} << 20;
+
+// A script's lines as they come, read with read(2): from a terminal or a pipe each line is played
+// as soon as it is there, and a read that fails keeps its errno.
+class ScriptReader
+{
+public:
+	explicit ScriptReader(int fd) : _fd(fd) {}
+
+	enum class Outcome
+	{
+		Line,
+		End,
+		TooLong,  // kMaxScriptLine bytes without a line end
+		Failed    // Error() holds the reason
+	};
+	// The next line, without its "\n"; the last line need not end in one.
+	Outcome Next(std::string* line)
+	{
+		for (;;)
+		{
+			const std::size_t end = _buffer.find('\n', _scanned);
+			if (end != std::string::npos)
+				return Take(end, end + 1, line);
+			_scanned = _buffer.size();
+			if (_buffer.size() - _start > kMaxScriptLine)
+				return Outcome::TooLong;
+			if (_ended)
+				return _start < _buffer.size() ? Take(_buffer.size(), _buffer.size(), line) : Outcome::End;
+			if (!Fill())
+				return Outcome::Failed;
+		}
+	}
+	const std::string& Error() const { return _error; }
+
+private:
+	static constexpr std::size_t kChunk = 64 * 1024;
+
+	Outcome Take(std::size_t end, std::size_t next, std::string* line)
+	{
+		line->assign(_buffer, _start, end - _start);
+		_start = _scanned = next;
+		return Outcome::Line;
+	}
+
+	// One read(2) more at the end of the buffer; false with the reason when it fails.
+	bool Fill()
+	{
+		_buffer.erase(0, _start);
+		_scanned -= _start;
+		_start = 0;
+		const std::size_t had = _buffer.size();
+		_buffer.resize(had + kChunk);
+		ssize_t n;
+		do
+			n = ::read(_fd, _buffer.data() + had, kChunk);
+		while (n < 0 && errno == EINTR);
+		_buffer.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
+		if (n < 0)
+			_error = std::strerror(errno);
+		_ended = n == 0;
+		return n >= 0;
+	}
+
+	int _fd;
+	std::string _buffer;
+	std::size_t _start = 0;    // where the next line begins
+	std::size_t _scanned = 0;  // searched for a line end up to here
+	bool _ended = false;
+	std::string _error;
+};
+
 class Session
 {
 public:
 	explicit Session(bool startPrograms) : _startPrograms(startPrograms) {}
 
 	// Runs every line; the exit status.
-	int Run(std::istream& in, const std::string& scriptName)
+	int Run(ScriptReader& in, const std::string& scriptName)
 	{
 		hosttest::SetConsoleEcho(true);
 		hosttest::SetGuiEcho(true);
@@ -182,9 +291,13 @@ public:
 
 		std::string line;
 		int number = 0;
-		while (std::getline(in, line))
+		for (ScriptReader::Outcome read; (read = in.Next(&line)) != ScriptReader::Outcome::End;)
 		{
 			++number;
+			if (read == ScriptReader::Outcome::Failed)
+				return Stop("cannot read the script " + scriptName + ": " + in.Error());
+			if (read == ScriptReader::Outcome::TooLong)
+				return Fail(scriptName, number, "a line longer than " + std::to_string(kMaxScriptLine >> 20) + " MiB");
 			const auto [action, rest] = SplitWord(line);
 			if (action.empty() || action[0] == '#')
 				continue;
@@ -208,9 +321,14 @@ public:
 private:
 	int Fail(const std::string& scriptName, int line, const std::string& message)
 	{
+		return Stop(scriptName + ":" + std::to_string(line) + ": " + message);
+	}
+
+	int Stop(const std::string& message)
+	{
 		std::fflush(stdout);
 		// Shown as paths are: the message may quote a name that is not UTF-8 or holds a NUL.
-		std::cerr << hosttest::ShownPath("velkin-host: " + scriptName + ":" + std::to_string(line) + ": " + message) << std::endl;
+		std::cerr << hosttest::ShownPath("velkin-host: " + message) << std::endl;
 		// Gone without closing or saving anything, as after a failure of the host.
 		_manager = nullptr;
 		_module.reset();
@@ -466,17 +584,14 @@ private:
 
 	std::string WriteFile(const std::string& rest)
 	{
-		const auto [path, textValue] = SplitWord(rest);
+		const auto [fileWord, textValue] = SplitValueWord(rest);
+		const std::optional<std::string> path = ParseValue(fileWord);
 		const std::optional<std::string> text = ParseValue(textValue);
-		if (path.empty() || !text)
+		// No text is no edit: an empty file is written as "".
+		if (!path || path->empty() || !text || textValue.empty())
 			return "expects a file and a text";
 		std::string error;
-		if (!hosttest::UsablePath(path, &error))
-			return "cannot write " + hosttest::ShownPath(path) + ": " + error;
-		std::ofstream file(path, std::ios::binary | std::ios::trunc);
-		file << *text;
-		file.close();
-		return file ? std::string() : "cannot write " + path;
+		return hosttest::ReplaceFile(*path, *text, &error) ? std::string() : "cannot write " + hosttest::ShownPath(*path) + ": " + error;
 	}
 
 	std::string BitmapTransform(const std::string& rest)
@@ -640,6 +755,41 @@ private:
 	Int32 _managerId = 0;
 	GeDialog* _manager = nullptr;  // the dialog of the last executed command; it lives with the module
 };
+
+int CannotReadScript(const std::string& name, const std::string& reason)
+{
+	std::cerr << hosttest::ShownPath("velkin-host: cannot read the script " + name + ": " + reason) << std::endl;
+	return 1;
+}
+
+// The script file, open for reading; -1 with the reason. What is no regular file is refused before
+// it is opened for reading: a FIFO would wait for a writer, a device may never end.
+int OpenScript(const std::string& path, std::string* reason)
+{
+	struct stat st{};
+	if (::stat(path.c_str(), &st) != 0)
+	{
+		*reason = std::strerror(errno);
+		return -1;
+	}
+	if (!S_ISREG(st.st_mode))
+	{
+		// A folder as standard input gives the system's EISDIR on the first read: the same here.
+		*reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+		return -1;
+	}
+	// Opened without waiting, and looked at again: it may have been replaced since.
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+	{
+		*reason = fd < 0 ? std::strerror(errno) : "not a regular file";
+		if (fd >= 0)
+			::close(fd);
+		return -1;
+	}
+	::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	return fd;
+}
 }  // namespace
 
 int RunCommand(const Arguments& args)
@@ -660,13 +810,19 @@ int RunCommand(const Arguments& args)
 
 	Session session(startPrograms);
 	if (script == "-")
-		return session.Run(std::cin, "stdin");
-	std::ifstream file(script);
-	if (!file)
 	{
-		std::cerr << "velkin-host: cannot read the script " << script << '\n';
-		return 1;
+		if (ClosedAtStart(STDIN_FILENO))
+			return CannotReadScript("stdin", std::strerror(EBADF));
+		ScriptReader in(STDIN_FILENO);
+		return session.Run(in, "stdin");
 	}
-	return session.Run(file, script);
+	std::string reason;
+	const int fd = OpenScript(script, &reason);
+	if (fd < 0)
+		return CannotReadScript(script, reason);
+	ScriptReader in(fd);
+	const int status = session.Run(in, script);
+	::close(fd);
+	return status;
 }
 }  // namespace velkinhost

@@ -87,10 +87,11 @@ struct HostRun
 // How velkin-host is started, beyond its arguments.
 struct HostStart
 {
-	std::string inputFile;      // standard input; empty: nothing (/dev/null)
-	std::string workingFolder;  // empty: the test's own
+	std::string inputFile{};               // standard input; empty: nothing (/dev/null)
+	std::string workingFolder{};           // empty: the test's own
 	rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write, as `ulimit -f` sets it
-	int waitSeconds = 0;  // the longest it may run before it is killed as hanging; 0: no limit
+	std::vector<int> closed{};             // of 0, 1 and 2: started without them, as after `<&-`
+	int waitSeconds = 0;                   // the longest it may run before it is killed as hanging; 0: no limit
 };
 
 // Runs `velkin-host ARGS...` (the program VELKIN_HOST names) as start says, with the signals'
@@ -121,6 +122,8 @@ inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std
 			detail::Redirect(2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
 			(start.workingFolder.empty() || ::chdir(start.workingFolder.c_str()) == 0) &&
 			(start.fileSizeLimit == RLIM_INFINITY || ::setrlimit(RLIMIT_FSIZE, &limit) == 0) && detail::DefaultSignals();
+		for (const int fd : start.closed)
+			::close(fd);
 		if (ready)
 			::execve(host, argv.data(), environ);
 		::_exit(127);

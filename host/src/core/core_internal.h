@@ -148,7 +148,8 @@ std::string ShownPath(std::string_view path);
 
 // Writes text as the file at path, replacing what was there only once all of it is on the disk
 // (replace_file.cpp, which says what it decides about links and permissions); false, with the
-// reason in *error, and the file at path as it was.
+// reason in *error, and the file at path as it was (a path that names no file, see UsablePath,
+// included).
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
 
 enum class FileKind

@@ -140,6 +140,16 @@ std::string UnreadableReason(const std::string& path)
 	return hostcore::WholeFileReason(hostcore::WholeFile::Special, 0, 0);
 }
 
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error)
+{
+	std::string reason;
+	if (hostcore::ReplaceFile(path, text, &reason))
+		return true;
+	if (error != nullptr)
+		*error = reason;
+	return false;
+}
+
 Filename PathFilename(const std::string& path)
 {
 	return Filename(hostcore::FromSystemBytes(path));

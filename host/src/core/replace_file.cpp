@@ -7,7 +7,12 @@
 // - A target that exists and is no regular file (a folder, a FIFO, a device) is refused before
 //   anything is opened: opening a FIFO would wait for a reader, a device is no file to replace.
 // - A symbolic link is followed: the file it leads to is replaced and the link stays; a link that
-//   leads nowhere is refused.
+//   leads nowhere is refused. A chain of more links than the system follows in one path (40), a
+//   loop among them, is refused with the system's reason ("Too many levels of symbolic links"),
+//   the links left as they are.
+// - Links are read and followed from the folder each sits in, held open, never by a whole path:
+//   a target deep in a folder tree, its absolute path past PATH_MAX, is saved again as it was
+//   saved first, by the same relative path.
 // - Permissions: a new file gets 0666 less the umask, as any file the host creates; a file that is
 //   replaced keeps its permission bits, and one the saver may not write is refused, as writing
 //   into it would be. The rename makes a new file: it belongs to the saver, and hard links to the
@@ -20,9 +25,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/core_internal.h"
@@ -39,46 +44,127 @@ std::string SystemReason()
 	return std::strerror(errno);
 }
 
-// The file a save replaces: path itself, or the file its links lead to. false, with the reason,
-// for a target that is no regular file.
-bool ResolveTarget(const std::string& path, std::string* target, mode_t* mode, bool* exists, std::string* error)
+// The links followed from the target to the file it leads to before ELOOP: the system's own
+// limit on the links of one path (Linux's MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
+// A descriptor closed when it goes.
+class Descriptor
 {
-	struct stat st{};
-	*exists = ::stat(path.c_str(), &st) == 0;
-	if (!*exists)
+public:
+	Descriptor() = default;
+	explicit Descriptor(int fd) : _fd(fd) {}
+	~Descriptor()
 	{
-		if (errno == ENOENT && ::lstat(path.c_str(), &st) == 0)
-		{
-			*error = "a link that leads to no file";
-			return false;
-		}
-		*target = path;
-		return true;
+		if (_fd >= 0)
+			::close(_fd);
 	}
-	if (!S_ISREG(st.st_mode))
+	Descriptor(const Descriptor&) = delete;
+	Descriptor& operator=(const Descriptor&) = delete;
+	Descriptor& operator=(Descriptor&& other) noexcept
 	{
-		*error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+		std::swap(_fd, other._fd);
+		return *this;
+	}
+	int Get() const { return _fd; }
+
+private:
+	int _fd = -1;
+};
+
+// The folder part of a path (up to its last slash, "." for a bare name) and its last name ("."
+// where the path ends in a slash, so that it is taken as the folder it names).
+std::pair<std::string, std::string> SplitFolder(const std::string& path)
+{
+	const std::size_t slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return {".", path.empty() ? "." : path};
+	const std::string name = path.substr(slash + 1);
+	return {path.substr(0, slash + 1), name.empty() ? "." : name};
+}
+
+// The folder path names, relative to the folder at (ignored for an absolute path); -1 with errno.
+int OpenFolder(int at, const std::string& path)
+{
+	return ::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// What a link holds; false with errno.
+bool ReadLink(int folder, const std::string& name, std::string* to)
+{
+	std::string buffer(PATH_MAX, '\0');
+	const ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+	if (n < 0)
+		return false;
+	if (static_cast<std::size_t>(n) == buffer.size())
+	{
+		errno = ENAMETOOLONG;
 		return false;
 	}
-	char resolved[PATH_MAX];
-	// A file the saver may not write is not replaced either, though its folder would allow it.
-	if (::access(path.c_str(), W_OK) != 0 || ::realpath(path.c_str(), resolved) == nullptr)
-	{
-		*error = SystemReason();
-		return false;
-	}
-	*target = resolved;
-	*mode = st.st_mode & 07777;
+	*to = buffer.substr(0, static_cast<std::size_t>(n));
 	return true;
 }
 
-// The folder and the last name of target ("." for a bare name).
-std::pair<std::string, std::string> SplitFolder(const std::string& target)
+// The file a save replaces, by its folder and name: path itself, or the file its links lead to.
+struct Target
 {
-	const std::size_t slash = target.rfind('/');
-	if (slash == std::string::npos)
-		return {".", target};
-	return {target.substr(0, slash + 1), target.substr(slash + 1)};
+	Descriptor folder;
+	std::string name;
+	bool exists = false;
+	mode_t mode = 0;  // the permission bits of the file that exists
+};
+
+// false, with the reason, for a target that is no regular file or that cannot be reached.
+bool ResolveTarget(const std::string& path, Target* target, std::string* error)
+{
+	auto fail = [error](std::string reason) {
+		*error = std::move(reason);
+		return false;
+	};
+	std::string folderPath;
+	std::string name;
+	std::tie(folderPath, name) = SplitFolder(path);
+	target->folder = Descriptor(OpenFolder(AT_FDCWD, folderPath));
+	if (target->folder.Get() < 0)
+		return fail(SystemReason());
+	for (int links = 0;; ++links)
+	{
+		struct stat st{};
+		if (::fstatat(target->folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+		{
+			if (errno != ENOENT)
+				return fail(SystemReason());
+			if (links > 0)
+				return fail("a link that leads to no file");
+			target->name = name;
+			return true;
+		}
+		if (S_ISLNK(st.st_mode))
+		{
+			std::string to;
+			if (links == kMaxLinks)
+				errno = ELOOP;
+			if (links == kMaxLinks || !ReadLink(target->folder.Get(), name, &to))
+				return fail(SystemReason());
+			// A link's own path starts from the folder the link sits in.
+			std::string linkFolder;
+			std::tie(linkFolder, name) = SplitFolder(to);
+			const int next = OpenFolder(target->folder.Get(), linkFolder);
+			if (next < 0)
+				return fail(errno == ENOENT ? "a link that leads to no file" : SystemReason());
+			target->folder = Descriptor(next);
+			continue;
+		}
+		if (!S_ISREG(st.st_mode))
+			return fail(S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
+		// A file the saver may not write is not replaced either, though its folder would allow it.
+		if (::faccessat(target->folder.Get(), name.c_str(), W_OK, 0) != 0)
+			return fail(SystemReason());
+		target->name = name;
+		target->exists = true;
+		target->mode = st.st_mode & 07777;
+		return true;
+	}
 }
 
 // "." + the target's name + ".save-PID-N", the name cut short where that would pass the file
@@ -167,24 +253,14 @@ bool WriteAndRename(int folder, const std::string& base, const std::string& text
 
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* error)
 {
-	std::string target;
-	mode_t mode = 0;
-	bool exists = false;
-	if (!ResolveTarget(path, &target, &mode, &exists, error))
-		return false;
 	// The folder is held open and its files named relative to it: the temporary name may be
 	// longer than the target's, and the whole path with it longer than a path may be.
-	const auto [folderPath, base] = SplitFolder(target);
-	const int folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-	if (folder < 0)
-	{
-		*error = SystemReason();
+	Target target;
+	if (!UsablePath(path, error) || !ResolveTarget(path, &target, error))
 		return false;
-	}
-	const bool written = WriteAndRename(folder, base, text, exists ? &mode : nullptr, error);
+	const bool written = WriteAndRename(target.folder.Get(), target.name, text, target.exists ? &target.mode : nullptr, error);
 	if (written)
-		FlushFolder(folder);
-	::close(folder);
+		FlushFolder(target.folder.Get());
 	return written;
 }
 }  // namespace hostcore

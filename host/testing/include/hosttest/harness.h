@@ -123,6 +123,12 @@ ListingOrder GetListingOrder();
 // False, with the reason ("a file name with a NUL in it", "File name too long") in *error when
 // given, for a path that names no file.
 bool UsablePath(const std::string& path, std::string* error = nullptr);
+// Writes text as the file at path as the host writes its own files (scene files, the
+// preferences): into a temporary file beside it, renamed over it once all of it is on the disk,
+// links followed, permissions kept. false, with the reason in *error when given, and the file as it
+// was, for a path that names no file, a target that is no regular file (a folder, a FIFO, a
+// device) and a write that fails (a full disk, "File too large").
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error = nullptr);
 // The Filename of exactly these bytes (bytes that are not UTF-8 kept as escaped bytes, a NUL kept
 // for the file calls to refuse).
 Filename PathFilename(const std::string& path);
