@@ -7,12 +7,8 @@
 // prints what the window shows (read from its gadgets, as the user sees them) or the scene (as the
 // host's object manager lists it) and what the console and the message boxes said meanwhile. The
 // preferences stay in memory: the demo writes no file.
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -455,17 +451,6 @@ private:
 
 using DemoStep = bool (Demo::*)();
 
-// Why path names no folder to add as a collection; empty when it does.
-std::string FolderProblem(const std::string& path)
-{
-	std::string unusable;
-	if (!hosttest::UsablePath(path, &unusable))
-		return unusable;
-	struct stat st{};
-	if (::stat(path.c_str(), &st) != 0)
-		return errno == ENOENT ? "no such folder" : std::strerror(errno);
-	return S_ISDIR(st.st_mode) ? std::string() : "not a folder";
-}
 
 // The demo, in the order the user plays it; it stops at the first step that cannot be taken.
 constexpr DemoStep kSteps[] = {
@@ -489,7 +474,7 @@ int DemoCommand(const Arguments& args)
 	if (args.size() > 1)
 		return UsageError("demo: takes at most one folder");
 	const std::string folder = args.empty() ? std::string(VELKIN_SOURCE_DIR) + "/samples" : args[0];
-	if (const std::string problem = FolderProblem(folder); !problem.empty())
+	if (const std::string problem = hosttest::NoFolderReason(folder); !problem.empty())
 	{
 		std::cerr << "velkin-host: demo: no collection folder " << hosttest::ShownPath(folder) << ": " << problem << '\n';
 		return 1;

@@ -208,6 +208,13 @@ constexpr std::size_t kMaxScriptLine = std::size_t{64} << 20;
 
 // A script's lines as they come, read with read(2): from a terminal or a pipe each line is played
 // as soon as it is there, and a read that fails keeps its errno.
+// An action's word as a message names it: a word that is no action may be a line's worth of bytes.
+std::string ActionName(const std::string& action)
+{
+	constexpr std::size_t kShown = 64;
+	return action.size() <= kShown ? action : action.substr(0, kShown) + "...";
+}
+
 class ScriptReader
 {
 public:
@@ -306,7 +313,7 @@ public:
 			if (error.empty() && hosttest::GuiErrors().size() > errorsBefore)
 				error = hosttest::GuiErrors()[errorsBefore];
 			if (!error.empty())
-				return Fail(scriptName, number, action + ": " + error);
+				return Fail(scriptName, number, ActionName(action) + ": " + error);
 		}
 		if (const std::string unused = UnusedInput(); !unused.empty())
 			return Fail(scriptName, number, unused);
@@ -399,6 +406,9 @@ private:
 		std::string error;
 		if (!hosttest::UsablePath(*folder, &error))
 			return error;
+		// Taken at the start, but a folder that is none is the user's mistake on this line.
+		if (const std::string problem = hosttest::NoFolderReason(*folder); !problem.empty())
+			return hosttest::ShownPath(*folder) + ": " + problem;
 		_pluginFolder = *folder;
 		return std::string();
 	}

@@ -2,9 +2,11 @@
 // preferences file, the check of paths and the order of folder listings, each read and set
 // through the state that core_internal.h names. What every area shares, fault injection and the
 // reset of the whole stand-in, is in harness_faults.cpp and harness_reset.cpp.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -138,6 +140,17 @@ std::string UnreadableReason(const std::string& path)
 			break;
 	}
 	return hostcore::WholeFileReason(hostcore::WholeFile::Special, 0, 0);
+}
+
+std::string NoFolderReason(const std::string& path)
+{
+	std::string unusable;
+	if (!hostcore::UsablePath(path, &unusable))
+		return unusable;
+	struct stat st{};
+	if (::stat(path.c_str(), &st) != 0)
+		return errno == ENOENT ? "no such folder" : std::strerror(errno);
+	return S_ISDIR(st.st_mode) ? std::string() : "not a folder";
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* error)

@@ -136,6 +136,9 @@ Filename PathFilename(const std::string& path);
 // file): "no such file", "a folder, not a file", "not a regular file", the system's reason ("Too
 // many levels of symbolic links") or the path's own (UsablePath); empty when it can.
 std::string UnreadableReason(const std::string& path);
+// Why path names no folder: "no such folder", "not a folder", the system's reason or the path's own
+// (UsablePath); empty when it names one.
+std::string NoFolderReason(const std::string& path);
 // A path as people read it, always UTF-8 whatever its bytes: a byte that is not UTF-8 shows as the
 // character of its own number, as in every dump (the folder "caf\xE9" shows as "café"). ShownText
 // keeps a NUL (for JSON, which escapes it); ShownPath, for a line of text, writes it as \u0000.
