@@ -2,6 +2,7 @@
 // plug-in data: replace and merge, and the preferences file surviving a restart of the host.
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -287,23 +288,47 @@ TEST_F(HostTest, PreferencesSurviveARestart)
 	EXPECT_EQ(nlohmann::json::parse(testutil::ReadFile(file)), nlohmann::json::parse(hosttest::PreferencesJson()));
 }
 
+// The preferences file's document, its "plugins" empty, with another member after them.
+std::string PreferencesWithMember(const std::string& member)
+{
+	return R"({"format":"velkin-host-preferences","version":1,"plugins":[],"x":)" + member + "}";
+}
+
+// Such a document of exactly `size` bytes, its member a text that fills it.
+std::string PreferencesOfSize(std::size_t size)
+{
+	std::string text = PreferencesWithMember(R"("")");
+	text.insert(text.size() - 2, size - text.size(), 'a');
+	return text;
+}
+
 // A file that is no preferences document at all is moved aside, byte for byte, before anything is
-// written in its place, and the console says where.
+// written in its place, and the console says where and, past a limit, why.
 TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 {
+	hosttest::SetReadLimit(1 << 20);
+	const std::string deepest = std::string(127, '[') + std::string(127, ']');  // the document's 128 levels
 	const struct
 	{
 		const char* name;
 		std::string bytes;
+		std::string why;
 	} rows[] = {
-		{"empty", ""},
-		{"garbage", "{not json"},
-		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
-		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}"},
-		{"foreign json", "[1,2,3]"},
-		{"wrong version", R"({"format":"velkin-host-preferences","version":2,"plugins":[]})"},
-		{"cut short", R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})"},
-		{"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+		{"empty", "", "cannot be read"},
+		{"garbage", "{not json", "cannot be read"},
+		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), "cannot be read"},
+		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}", "cannot be read"},
+		{"foreign json", "[1,2,3]", "cannot be read"},
+		{"wrong version", R"({"format":"velkin-host-preferences","version":2,"plugins":[]})", "cannot be read"},
+		{"cut short", R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})",
+			"cannot be read"},
+		{"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nests deeper than the host reads (128 levels)"},
+		{"a level past the nesting limit", PreferencesWithMember("[" + deepest + "]"), "nests deeper than the host reads (128 levels)"},
+		{"deep nesting in an entry's value",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[)"
+			R"({"id":1,"type":"Int32","value":)" + std::string(60000, '[') + std::string(60000, ']') + "}]}}]}",
+			"nests deeper than the host reads (128 levels)"},
+		{"a byte past the size limit", PreferencesOfSize((1 << 20) + 1), "is larger than the host reads (1 MiB)"},
 	};
 	for (const auto& row : rows)
 	{
@@ -312,12 +337,12 @@ TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 		dir.Write("prefs.json.bad-1", "an earlier one");
 		const std::string file = dir.Write("prefs.json", row.bytes);
 		hosttest::ClearConsole();
-		hosttest::SetPreferencesFile(file);
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
 		EXPECT_EQ(GetWorldPluginData(1), nullptr);
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
 		EXPECT_FALSE(std::filesystem::exists(file));
-		EXPECT_EQ(testutil::Console(), std::vector<std::string>{"The preferences file " + file +
-			" cannot be read; it was moved to " + file + ".bad-2 and the preferences start empty."});
+		EXPECT_EQ(testutil::Console(), std::vector<std::string>{"The preferences file " + file + " " + row.why +
+			"; it was moved to " + file + ".bad-2 and the preferences start empty."});
 		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-1"), "an earlier one");
@@ -329,6 +354,26 @@ TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
 	EXPECT_FALSE(SetWorldPluginData(kPlugin, AllTypes(), false));
 	EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+}
+
+// A file at the limits is read: exactly as large as the host reads, or nested exactly as deep.
+TEST_F(HostTest, PreferencesAtTheLimitsAreRead)
+{
+	const std::string rows[] = {
+		PreferencesWithMember(std::string(127, '[') + std::string(127, ']')),
+		PreferencesOfSize(4096),
+	};
+	for (const std::string& row : rows)
+	{
+		SCOPED_TRACE(row.substr(row.size() - 20));
+		hosttest::SetReadLimit(4096);
+		TempDir dir;
+		const std::string file = dir.Write("prefs.json", row);
+		hosttest::ClearConsole();
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		EXPECT_CONSOLE();
+		EXPECT_EQ(nlohmann::json::parse(hosttest::PreferencesJson()), nlohmann::json::parse(row));
+	}
 }
 
 // Entries and plug-in items the host cannot read are kept as they were and written back

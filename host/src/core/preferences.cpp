@@ -56,6 +56,12 @@ using hostcore::WritePreferencesFile;
 constexpr const char* kFormat = "velkin-host-preferences";
 constexpr int kVersion = 1;
 
+// JSON levels a preferences file may nest. The host writes at most 103: four down to a plug-in's
+// container, three for each of the kMaxContainerDepth containers nested below it, and three for
+// the deepest one's entries, an entry and a Vector. A deeper file is not ours, and its tree would
+// be copied and written by recursion.
+constexpr int kMaxNesting = 128;
+
 // A plug-in's container with its unread entries at their places (those whose id the container
 // now holds give way to it).
 json ContainerWithUnread(const BaseContainer& bc, const std::vector<UnreadEntry>* unread)
@@ -141,10 +147,11 @@ maxon::String Shown(const std::string& path)
 	return maxon::String::FromSystemBytes(path.data(), static_cast<Int>(path.size()));
 }
 
-// Moves a file that cannot be read out of the way, to the first free PATH.bad-<n>, and says where;
-// when it cannot be moved it is held: nothing is written over it.
-void MoveAside(const std::string& path)
+// Moves a file that cannot be read out of the way, to the first free PATH.bad-<n>, and says where
+// and, when given, why; when it cannot be moved it is held: nothing is written over it.
+void MoveAside(const std::string& path, const std::string& why = std::string())
 {
+	const maxon::String what = why.empty() ? "cannot be read"_s : hostcore::FromUtf8(why);
 	for (int n = 1; n <= 1000; ++n)
 	{
 		const std::string aside = path + ".bad-" + std::to_string(n);
@@ -153,7 +160,7 @@ void MoveAside(const std::string& path)
 			moved = ::access(aside.c_str(), F_OK) == 0 ? (errno = EEXIST, -1) : std::rename(path.c_str(), aside.c_str());
 		if (moved == 0)
 		{
-			GePrint("The preferences file "_s + Shown(path) + " cannot be read; it was moved to "_s + Shown(aside) +
+			GePrint("The preferences file "_s + Shown(path) + " "_s + what + "; it was moved to "_s + Shown(aside) +
 				" and the preferences start empty."_s);
 			return;
 		}
@@ -161,8 +168,8 @@ void MoveAside(const std::string& path)
 			break;
 	}
 	hostcore::g_prefsFileHeld = true;
-	GePrint("The preferences file "_s + Shown(path) +
-		" cannot be read and cannot be moved aside; it is left as it is and the preferences are not saved."_s);
+	GePrint("The preferences file "_s + Shown(path) + " "_s + what +
+		" and cannot be moved aside; it is left as it is and the preferences are not saved."_s);
 }
 }  // namespace
 
@@ -190,28 +197,38 @@ std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::s
 	std::map<Int32, std::unique_ptr<BaseContainer>> plugins;
 	g_unread = UnreadPreferences();
 	g_prefsFileHeld = false;
-	int fd = -1;
-	std::int64_t size = 0;
-	const FileKind kind = OpenRegularFile(path, &fd, &size);
-	if (kind == FileKind::Missing && ::access(path.c_str(), F_OK) != 0)
+	std::string text;
+	int systemError = 0;
+	const WholeFile read = ReadWholeFile(path, ReadLimit(), &text, &systemError);
+	if (read == WholeFile::Missing && ::access(path.c_str(), F_OK) != 0)
 		return plugins;  // nothing there yet
-	if (kind == FileKind::Folder || kind == FileKind::Special)
+	if (read == WholeFile::Folder || read == WholeFile::Special)
 	{
 		// Not a file that was written here: left alone, never written over.
 		g_prefsFileHeld = true;
 		GePrint("The preferences file "_s + Shown(path) + " is no file; it is left as it is and the preferences are not saved."_s);
 		return plugins;
 	}
-	std::string text;
-	if (fd >= 0)
+	if (read == WholeFile::TooLarge)
 	{
-		text.resize(static_cast<std::size_t>(size));
-		text.resize(ReadDescriptor(fd, text.data(), size, true));
-		::close(fd);
+		MoveAside(path, "is larger than the host reads (" + SizeText(ReadLimit()) + ")");
+		return plugins;
 	}
-	const json doc = kind == FileKind::Regular ? json::parse(text, nullptr, false) : json();
-	const auto member = [&doc](const char* name) { return doc.is_object() && doc.contains(name) ? doc[name] : json(); };
-	if (!doc.is_object() || member("format") != kFormat || member("version") != kVersion || !member("plugins").is_array())
+	if (read == WholeFile::Read && JsonNesting(text) > kMaxNesting)
+	{
+		MoveAside(path, "nests deeper than the host reads (" + std::to_string(kMaxNesting) + " levels)");
+		return plugins;
+	}
+	const json doc = read == WholeFile::Read ? json::parse(text, nullptr, false) : json();
+	const auto member = [&doc](const char* name) {
+		const auto it = doc.is_object() ? doc.find(name) : doc.end();
+		return it != doc.end() ? &*it : nullptr;
+	};
+	const json* format = member("format");
+	const json* version = member("version");
+	const json* list = member("plugins");
+	if (format == nullptr || *format != kFormat || version == nullptr || *version != kVersion || list == nullptr ||
+		!list->is_array())
 	{
 		MoveAside(path);
 		return plugins;
@@ -219,7 +236,7 @@ std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::s
 	for (const auto& item : doc.items())
 		if (item.key() != "format" && item.key() != "version" && item.key() != "plugins")
 			g_unread.members[item.key()] = item.value().dump();
-	for (const json& item : doc["plugins"])
+	for (const json& item : *list)
 		if (!ReadPlugin(item, plugins))
 			g_unread.plugins.push_back(item.dump());
 	return plugins;
