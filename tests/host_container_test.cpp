@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hosttest/scene.h"
 #include "testutil.h"
 
 namespace
@@ -428,26 +429,131 @@ TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
 	EXPECT_EQ(entries[6], nlohmann::json::parse(R"({"id":1,"type":"Int32","value":1})"));
 }
 
-// A container nested deeper than the host reads is kept as it was.
-TEST_F(HostTest, NestedContainersTooDeepAreKeptUnread)
+// A container with `levels` containers nested below it, an Int32 at the bottom; as a text of the
+// container's JSON shape too.
+BaseContainer Nested(int levels)
 {
-	BaseContainer deep;
-	deep.SetInt32(1, 1);
-	for (int i = 0; i < 40; ++i)
+	BaseContainer bc;
+	bc.SetInt32(1, 1);
+	for (int i = 0; i < levels; ++i)
 	{
 		BaseContainer outer;
-		outer.SetContainer(1, deep);
-		deep = outer;
+		outer.SetContainer(1, bc);
+		bc = outer;
 	}
+	return bc;
+}
+
+std::string NestedText(int levels)
+{
+	std::string text = R"({"id":0,"entries":[{"id":1,"type":"Int32","value":1}]})";
+	for (int i = 0; i < levels; ++i)
+		text = R"({"id":0,"entries":[{"id":1,"type":"Container","value":)" + text + "}]}";
+	return text;
+}
+
+// What is stored is what the readers take back: a container with 32 levels nested below it is
+// stored, saved in the preferences and in a scene and read back; one level more is refused by
+// each of them, and nothing changes, in memory or on the disk.
+TEST_F(HostTest, ContainersNestedDeeperThanTheReadersTakeAreNotStored)
+{
+	const struct
+	{
+		int levels;
+		bool taken;
+	} rows[] = {{32, true}, {33, false}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.levels);
+		const BaseContainer nested = Nested(row.levels);
+		TempDir dir;
+		const std::string file = dir.Path("prefs.json");
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		const std::string written = testutil::ReadFile(file);
+		EXPECT_EQ(SetWorldPluginData(kPlugin + 1, nested, false), row.taken);
+		EXPECT_EQ(SetWorldPluginData(kPlugin, nested, true), row.taken) << "merged";
+		hosttest::ClearPreferences();
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));  // a restart
+		if (row.taken)
+		{
+			ASSERT_NE(GetWorldPluginData(kPlugin + 1), nullptr);
+			EXPECT_EQ(*GetWorldPluginData(kPlugin + 1), nested);
+		}
+		else
+		{
+			EXPECT_EQ(GetWorldPluginData(kPlugin + 1), nullptr);
+			EXPECT_EQ(*GetWorldPluginData(kPlugin), AllTypes());
+			EXPECT_EQ(testutil::ReadFile(file), written);
+			// Put in place in the stored container, as a module may: the save refuses it.
+			GetWorldPluginData(kPlugin)->MergeContainer(nested);
+			std::string error;
+			EXPECT_FALSE(hosttest::SavePreferences(&error));
+			EXPECT_EQ(error, "the container of plug-in 1025128 nests containers more than 32 levels deep, deeper than the host reads");
+			EXPECT_EQ(testutil::ReadFile(file), written);
+		}
+		ASSERT_TRUE(hosttest::SetPreferencesFile(""));
+		EXPECT_EQ(SetWorldPluginData(kPlugin, nested, false), row.taken) << "in memory alone";
+
+		BaseObject* op = BaseObject::Alloc(Onull);
+		ASSERT_NE(op, nullptr);
+		op->GetDataInstance()->MergeContainer(nested);  // the params are the outer container
+		GetActiveDocument()->InsertObject(op, nullptr, nullptr);
+		const std::string scene = dir.Path("scene.c4d");
+		std::string error;
+		EXPECT_EQ(hosttest::SaveScene(GetActiveDocument(), scene, &error), row.taken) << error;
+		if (row.taken)
+		{
+			ASSERT_TRUE(hosttest::LoadActiveScene(scene, &error)) << error;
+			EXPECT_EQ(GetActiveDocument()->GetFirstObject()->GetDataInstance()->GetContainer(1), nested.GetContainer(1));
+		}
+		else
+		{
+			EXPECT_EQ(error, "cannot write " + scene + ": \"params\" nest containers more than 32 levels deep, deeper than the "
+				"stand-in reads (in /objects/0)");
+			EXPECT_FALSE(std::filesystem::exists(scene));
+		}
+		hosttest::ResetHost();
+	}
+}
+
+// A file that holds a container nested deeper than the host reads, written by another, keeps it
+// unread and writes it back as it was.
+TEST_F(HostTest, NestedContainersTooDeepInTheFileAreKeptUnread)
+{
 	TempDir dir;
-	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
-	ASSERT_TRUE(SetWorldPluginData(kPlugin, deep, false));
-	const std::string written = testutil::ReadFile(dir.Path("prefs.json"));
-	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
+	const std::string container = NestedText(33);
+	const std::string file = dir.Write("prefs.json",
+		R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1025128,"container":)" + container + "}]}");
+	ASSERT_TRUE(hosttest::SetPreferencesFile(file));
 	ASSERT_NE(GetWorldPluginData(kPlugin), nullptr);
 	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetEntryCount(), 0);
 	ASSERT_TRUE(hosttest::SavePreferences());
-	EXPECT_EQ(testutil::ReadFile(dir.Path("prefs.json")), written);
+	EXPECT_EQ(nlohmann::json::parse(testutil::ReadFile(file))["plugins"][0]["container"], nlohmann::json::parse(container));
+}
+
+// The preferences file is never written larger than the host reads back.
+TEST_F(HostTest, PreferencesLargerThanTheHostReadsAreNotWritten)
+{
+	hosttest::SetReadLimit(4096);
+	TempDir dir;
+	const std::string file = dir.Path("prefs.json");
+	ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+	BaseContainer small;
+	small.SetString(1, String(std::string(2000, 'a').c_str()));
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, small, false));
+	const std::string written = testutil::ReadFile(file);
+	BaseContainer large;
+	large.SetString(1, String(std::string(5000, 'a').c_str()));
+	EXPECT_FALSE(SetWorldPluginData(kPlugin, large, false));
+	EXPECT_EQ(*GetWorldPluginData(kPlugin), small);
+	EXPECT_EQ(testutil::ReadFile(file), written);
+
+	hosttest::SetReadLimit(1024);  // stored while the limit allowed it
+	std::string error;
+	EXPECT_FALSE(hosttest::SavePreferences(&error));
+	EXPECT_EQ(error, "it would be larger than the host reads (1024 bytes)");
+	EXPECT_EQ(testutil::ReadFile(file), written);
 }
 
 TEST_F(HostTest, UnwritablePreferencesRefuseAndKeepData)

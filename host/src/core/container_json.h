@@ -180,6 +180,22 @@ Json ContainerToJson(const BaseContainer& bc, const std::function<Json(const GeD
 	return out;
 }
 
+// True when bc holds a container nested deeper than kMaxContainerDepth below it, which
+// ContainerFromJson does not read back: a writer refuses it rather than write what it cannot
+// read. Looks no deeper than the limit.
+inline bool NestedTooDeep(const BaseContainer& bc, int depth = 0)
+{
+	if (depth > kMaxContainerDepth)
+		return true;
+	for (Int i = 0; i < bc.GetEntryCount(); ++i)
+	{
+		const GeData& data = *bc.GetIndexData(i);
+		if (data.GetType() == DA_CONTAINER && NestedTooDeep(*data.GetContainer(), depth + 1))
+			return true;
+	}
+	return false;
+}
+
 // True when the object has no other members than these.
 template <typename Json>
 bool OnlyMembers(const Json& j, std::initializer_list<const char*> names)

@@ -76,8 +76,10 @@ extern bool g_prefsFileHeld;
 
 // The preferences file: its JSON document, reading and writing (the shape is described in
 // preferences.cpp); g_unread goes with the containers both ways. A file that cannot be read at
-// all is moved aside to PATH.bad-<n> with a console line saying where, before anything could be
-// written in its place; when it cannot be moved, g_prefsFileHeld is set.
+// all (past ReadLimit() or the nesting limit among them) is moved aside to PATH.bad-<n> with a
+// console line saying where, before anything could be written in its place; when it cannot be
+// moved, g_prefsFileHeld is set. Writing refuses, with the reason, what reading would not take
+// back: a text past ReadLimit(), a container nested deeper than kMaxContainerDepth.
 nlohmann::json PluginsToJson(const PluginContainers& plugins);
 PluginContainers ReadPreferencesFile(const std::string& path);
 bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins, std::string* error);

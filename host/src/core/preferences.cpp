@@ -12,11 +12,14 @@
 //
 // Reading takes every entry it can. An entry of another shape (a type this host does not know, a
 // value out of range, members it does not write), a plug-in item it cannot read (an id out of
-// range, a container of another shape) and other members of the document are kept as they were
-// and written back unchanged, an entry at its place among the others; an entry that the plug-in
-// later sets under the same id takes its place. A file that is no such document at all (not JSON,
-// cut short, another format or version) is moved aside to NAME.bad-<n> before anything is written
-// in its place, and the console says where.
+// range, the id of an item read before it, a container of another shape) and other members of
+// the document are kept as they were and written back unchanged, an entry at its place among the
+// others; an entry that the plug-in later sets under the same id takes its place. A file that is no such document at all (not JSON,
+// cut short, another format or version, larger than hostcore::ReadLimit() or nested deeper than
+// kMaxNesting) is moved aside to NAME.bad-<n> before anything is written in its place, and the
+// console says where; one past a limit is not parsed, the larger one not even read. Writing never
+// makes what reading would refuse: a document past the size limit or a container nested deeper
+// than kMaxContainerDepth is not written.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -250,7 +253,7 @@ void ForgetPreferences()
 }
 
 // Replaces the file only once all of it is on the disk, so a full disk or a crash never leaves
-// half a file behind.
+// half a file behind; writes nothing that the reader would not take back whole.
 bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins, std::string* error)
 {
 	if (g_prefsFileHeld)
@@ -258,7 +261,22 @@ bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::un
 		*error = "it could not be read, so it is left as it is";
 		return false;
 	}
-	return ReplaceFile(path, PluginsToJson(plugins).dump(1, '\t') + "\n", error);
+	for (const auto& [id, bc] : plugins)
+	{
+		if (NestedTooDeep(*bc))
+		{
+			*error = "the container of plug-in " + std::to_string(id) + " nests containers more than " +
+				std::to_string(kMaxContainerDepth) + " levels deep, deeper than the host reads";
+			return false;
+		}
+	}
+	const std::string text = PluginsToJson(plugins).dump(1, '\t') + "\n";
+	if (text.size() > ReadLimit())
+	{
+		*error = "it would be larger than the host reads (" + SizeText(ReadLimit()) + ")";
+		return false;
+	}
+	return ReplaceFile(path, text, error);
 }
 }  // namespace hostcore
 
@@ -280,6 +298,9 @@ Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add)
 		updated.MergeContainer(bc);
 	else
 		updated = bc;
+	// Stored only what the preferences file reads back, whether there is a file or not.
+	if (hostcore::NestedTooDeep(updated))
+		return false;
 	if (!g_prefsFile.empty())
 	{
 		// What the file would hold after the change; when it cannot be written nothing changes.
