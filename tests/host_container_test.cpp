@@ -556,6 +556,42 @@ TEST_F(HostTest, PreferencesLargerThanTheHostReadsAreNotWritten)
 	EXPECT_EQ(testutil::ReadFile(file), written);
 }
 
+// A text whose "bytes" cannot be read is read from its "value", the name as people read it, so
+// that a damaged file loses no name; bytes that can be read are taken first.
+TEST_F(HostTest, TextsWithDamagedBytesAreReadFromTheirValue)
+{
+	const struct
+	{
+		const char* bytes;  // the member's JSON
+		std::string expected;
+	} rows[] = {
+		{R"("zz1")", "/sets/caf\xC3\xA9"},
+		{R"("abc")", "/sets/caf\xC3\xA9"},
+		{R"("2f7g")", "/sets/caf\xC3\xA9"},
+		{R"("2F73")", "/sets/caf\xC3\xA9"},
+		{R"("")", "/sets/caf\xC3\xA9"},
+		{"12", "/sets/caf\xC3\xA9"},
+		{"null", "/sets/caf\xC3\xA9"},
+		{R"("2f736574732f636166e9")", "/sets/caf\xE9"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.bytes);
+		const auto entry = [&row](int id, const char* type) {
+			return R"({"id":)" + std::to_string(id) + R"(,"type":")" + type + R"(","value":"/sets/café","bytes":)" + row.bytes + "}";
+		};
+		TempDir dir;
+		const std::string file = dir.Write("prefs.json",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1025128,"container":{"id":0,"entries":[)" +
+			entry(1250, "Filename") + "," + entry(1251, "String") + "]}}]}");
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		const BaseContainer* read = GetWorldPluginData(kPlugin);
+		ASSERT_NE(read, nullptr);
+		EXPECT_EQ(read->GetFilename(1250).GetSystemPath(), row.expected);
+		EXPECT_EQ(read->GetString(1251).GetSystemBytes(), row.expected);
+	}
+}
+
 TEST_F(HostTest, UnwritablePreferencesRefuseAndKeepData)
 {
 	TempDir dir;

@@ -5,7 +5,7 @@
 // Floats that JSON cannot hold (infinities, NaN) are the texts "inf", "-inf", "nan"; others are
 // written with the digits that read back as the same value. A String or Filename that holds bytes
 // of a file system name that are not UTF-8 (see STRINGENCODING) has its UTF-8 text in "value" and
-// its exact bytes in "bytes" (hex), which reading takes first.
+// its exact bytes in "bytes" (hex), which reading takes first ("value" where they are damaged).
 // Templates over the JSON type, so that the scene dump keeps its keys in order (ordered_json)
 // while the preferences file keeps its own (json).
 #pragma once
@@ -88,27 +88,41 @@ void PutText(Json& entry, const maxon::String& text)
 	entry["bytes"] = hex;
 }
 
-// The text of an entry PutText wrote; throws on anything else.
+// The bytes of PutText's "bytes"; false for anything else.
+template <typename Json>
+bool HexBytes(const Json& hex, std::string* bytes)
+{
+	if (!hex.is_string())
+		return false;
+	const std::string& digits = hex.template get_ref<const std::string&>();
+	if (digits.empty() || digits.size() % 2 != 0)
+		return false;  // PutText writes bytes only for a text that holds some
+	const auto digit = [](char c) {
+		return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+	};
+	bytes->clear();
+	for (std::size_t i = 0; i < digits.size(); i += 2)
+	{
+		const int high = digit(digits[i]);
+		const int low = digit(digits[i + 1]);
+		if (high < 0 || low < 0)
+			return false;
+		bytes->push_back(static_cast<char>(high << 4 | low));
+	}
+	return true;
+}
+
+// The text of an entry PutText wrote: its "bytes" where they can be read, else its "value", the
+// same name as people read it, so that damaged bytes lose no more than the bytes that are not
+// UTF-8; throws when the value is no text.
 template <typename Json>
 maxon::String GetText(const Json& entry)
 {
-	const auto bytes = entry.find("bytes");
-	if (bytes == entry.end())
-		return FromUtf8(entry.at("value").template get_ref<const std::string&>());
-	const std::string& hex = bytes->template get_ref<const std::string&>();
-	if (hex.size() % 2 != 0)
-		throw std::runtime_error("bad bytes");
-	const auto digit = [](char c) -> int {
-		if (c >= '0' && c <= '9')
-			return c - '0';
-		if (c >= 'a' && c <= 'f')
-			return c - 'a' + 10;
-		throw std::runtime_error("bad bytes");
-	};
+	const auto hex = entry.find("bytes");
 	std::string system;
-	for (std::size_t i = 0; i < hex.size(); i += 2)
-		system.push_back(static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1])));
-	return FromSystemBytes(system);
+	if (hex != entry.end() && HexBytes(*hex, &system))
+		return FromSystemBytes(system);
+	return FromUtf8(entry.at("value").template get_ref<const std::string&>());
 }
 
 template <typename Json>

@@ -7,7 +7,8 @@
 // CONTAINER:  {"id":N,"entries":[{"id":N,"type":"Int32|Int64|Float|String|Filename|Vector|Container",
 //              "value":...}...]}
 // A String or Filename holding bytes that are not UTF-8 (a file system name, see STRINGENCODING)
-// has its UTF-8 text in "value" and its exact bytes in "bytes" (hex), which reading takes first.
+// has its UTF-8 text in "value" and its exact bytes in "bytes" (hex), which reading takes first;
+// where "bytes" is damaged, the "value" is read, so that the entry is not lost.
 // Floats that JSON cannot hold (infinities, NaN) are written as the texts "inf", "-inf", "nan".
 //
 // Reading takes every entry it can. An entry of another shape (a type this host does not know, a
