@@ -1,5 +1,10 @@
 // GeData and BaseContainer (typed reads, conversions, order, merge, equality) and the world
 // plug-in data: replace and merge, and the preferences file surviving a restart of the host.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -348,13 +353,6 @@ TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-1"), "an earlier one");
 	}
-	TempDir dir;
-	hosttest::SetPreferencesFile(dir.Path("absent.json"));
-	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
-	hosttest::SetPreferencesFile(dir.Path());  // a folder: left alone, never written
-	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
-	EXPECT_FALSE(SetWorldPluginData(kPlugin, AllTypes(), false));
-	EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
 }
 
 // A file at the limits is read: exactly as large as the host reads, or nested exactly as deep.
@@ -374,6 +372,108 @@ TEST_F(HostTest, PreferencesAtTheLimitsAreRead)
 		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
 		EXPECT_CONSOLE();
 		EXPECT_EQ(nlohmann::json::parse(hosttest::PreferencesJson()), nlohmann::json::parse(row));
+	}
+}
+
+// A path where no preferences file can be is refused when it is set, with the reason, and the
+// preferences stay as they were, in memory and in their file; nothing at the path is touched.
+TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
+{
+	TempDir dir;
+	const std::string folder = dir.MakeDir("folder");
+	ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+	ASSERT_EQ(::symlink("folder", dir.Path("folder-link").c_str()), 0);
+	ASSERT_EQ(::symlink("absent", dir.Path("dangling").c_str()), 0);
+	ASSERT_EQ(::symlink("loop", dir.Path("loop").c_str()), 0);
+	dir.Write("file", R"({"format":"velkin-host-preferences","version":1,"plugins":[]})");
+	ASSERT_EQ(::symlink("file", dir.Path("file-link").c_str()), 0);
+	struct Row
+	{
+		const char* what;
+		std::string path;
+		const char* reason;  // nullptr: taken
+	};
+	std::vector<Row> rows = {
+		{"a folder", folder, "a folder, not a file"},
+		{"a FIFO", dir.Path("fifo"), "not a regular file"},
+		{"a link to a folder", dir.Path("folder-link"), "a folder, not a file"},
+		{"a link that leads to no file", dir.Path("dangling"), "a link that leads to no file"},
+		{"a link that loops", dir.Path("loop"), "Too many levels of symbolic links"},
+		{"a path through a file", dir.Path("file/prefs.json"), "Not a directory"},
+		{"nothing yet", dir.Path("new.json"), nullptr},
+		{"a link to a file", dir.Path("file-link"), nullptr},
+	};
+	if (::mknod(dir.Path("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+		rows.push_back({"a device", dir.Path("device"), "not a regular file"});
+	const std::string kept = dir.Path("prefs.json");
+	BaseContainer bc;
+	bc.SetInt32(1, 1);
+	std::vector<std::pair<std::string, std::filesystem::file_type>> before;
+	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+		before.emplace_back(entry.path().filename().string(), entry.symlink_status().type());
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		ASSERT_TRUE(hosttest::SetPreferencesFile(kept));
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, bc, false));
+		const std::string written = testutil::ReadFile(kept);
+		hosttest::ClearConsole();
+		std::string error = "unchanged";
+		EXPECT_EQ(hosttest::SetPreferencesFile(row.path, &error), row.reason == nullptr);
+		EXPECT_EQ(error, row.reason != nullptr ? row.reason : "unchanged");
+		EXPECT_CONSOLE();
+		if (row.reason == nullptr)
+			continue;
+		EXPECT_NE(GetWorldPluginData(kPlugin), nullptr) << "still in memory";
+		ASSERT_TRUE(SetWorldPluginData(kPlugin + 1, bc, false)) << "still written to its file";
+		EXPECT_NE(testutil::ReadFile(kept), written);
+		std::filesystem::remove(kept);
+	}
+	std::vector<std::pair<std::string, std::filesystem::file_type>> after;
+	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+		if (entry.path().filename() != "prefs.json")
+			after.emplace_back(entry.path().filename().string(), entry.symlink_status().type());
+	std::sort(before.begin(), before.end());
+	std::sort(after.begin(), after.end());
+	EXPECT_EQ(after, before);
+}
+
+// The file set before and found as no file at a restart (as the host reads it again at each
+// start) is left alone: its preferences start empty and are never written over it.
+TEST_F(HostTest, APreferencesFileThatBecameNoFileIsLeftAlone)
+{
+	const struct
+	{
+		const char* what;
+		std::filesystem::file_type kind;
+		std::vector<std::string> console;  // "@" stands for the path
+	} rows[] = {
+		{"a folder", std::filesystem::file_type::directory,
+			{"The preferences file @ is no file; it is left as it is and the preferences are not saved."}},
+		{"a link that loops", std::filesystem::file_type::symlink, {}},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		TempDir dir;
+		const std::string file = dir.Path("prefs.json");
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		std::filesystem::remove(file);
+		if (row.kind == std::filesystem::file_type::directory)
+			dir.MakeDir("prefs.json");
+		else
+			ASSERT_EQ(::symlink("prefs.json", file.c_str()), 0);
+		hosttest::ClearConsole();
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		std::vector<std::string> console;
+		for (std::string line : row.console)
+			console.push_back(line.replace(line.find('@'), 1, file));
+		EXPECT_EQ(testutil::Console(), console);
+		EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+		EXPECT_FALSE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		EXPECT_FALSE(hosttest::SavePreferences());
+		EXPECT_EQ(std::filesystem::symlink_status(file).type(), row.kind);
 	}
 }
 

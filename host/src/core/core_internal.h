@@ -153,6 +153,13 @@ std::string ShownPath(std::string_view path);
 // reason in *error, and the file at path as it was.
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
 
+// Whether a file can be read and written at path: true when a regular file is there (a link
+// counts as what it leads to) or nothing is (a folder missing on the way included, which the write
+// then reports); false, with the reason in *error when given, for a folder, a named pipe, socket
+// or device, a link that leads to no file, and the system's reason where it cannot look (a link
+// loop, a path through a file).
+bool CanHoldFile(const std::string& path, std::string* error = nullptr);
+
 enum class FileKind
 {
 	Regular,

@@ -7,7 +7,7 @@
 // - A target that exists and is no regular file (a folder, a FIFO, a device) is refused before
 //   anything is opened: opening a FIFO would wait for a reader, a device is no file to replace.
 // - A symbolic link is followed: the file it leads to is replaced and the link stays; a link that
-//   leads nowhere is refused.
+//   leads nowhere and one that loops are refused (CanHoldFile).
 // - Permissions: a new file gets 0666 less the umask, as any file the host creates; a file that is
 //   replaced keeps its permission bits, and one the saver may not write is refused, as writing
 //   into it would be. The rename makes a new file: it belongs to the saver, and hard links to the
@@ -43,22 +43,14 @@ std::string SystemReason()
 // for a target that is no regular file.
 bool ResolveTarget(const std::string& path, std::string* target, mode_t* mode, bool* exists, std::string* error)
 {
+	if (!CanHoldFile(path, error))
+		return false;
 	struct stat st{};
 	*exists = ::stat(path.c_str(), &st) == 0;
 	if (!*exists)
 	{
-		if (errno == ENOENT && ::lstat(path.c_str(), &st) == 0)
-		{
-			*error = "a link that leads to no file";
-			return false;
-		}
 		*target = path;
 		return true;
-	}
-	if (!S_ISREG(st.st_mode))
-	{
-		*error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-		return false;
 	}
 	char resolved[PATH_MAX];
 	// A file the saver may not write is not replaced either, though its folder would allow it.
