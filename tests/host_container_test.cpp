@@ -214,9 +214,14 @@ TEST(HostContainer, ManyEntriesAreSetFoundAndMerged)
 
 BaseContainer AllTypes()
 {
+	maxon::String withNul = "nul"_s;
+	withNul += U'\0';
+	withNul += "inside"_s;
 	BaseContainer sub(77);
 	sub.SetInt64(1, Int64(1) << 40);
 	sub.SetVector(2, Vector(0.1, -2.0, 1e300));
+	sub.SetString(3, withNul);
+	sub.SetFilename(4, hosttest::PathFilename(std::string("caf\xE9\0x", 6)));  // kept as "bytes"
 	BaseContainer bc;
 	bc.SetInt32(1207, 2);
 	bc.SetFilename(1250, Filename("/sets/Ünïcode dir"));
@@ -494,10 +499,14 @@ TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
 	for (const std::string& entry : kept)
 		other += entry + ",";
 	other += R"({"id":11,"type":"Float","value":2.5}]}})";
-	const std::string outOfRange = R"({"plugin":4294967296,"container":{"id":0,"entries":[]}})";
+	// Plug-in items kept whole: the second of one plug-in id (the first is read), an id out of range.
+	const std::string keptItems[] = {
+		R"({"plugin":1025128,"container":{"id":0,"entries":[{"id":1251,"type":"String","value":"Second"}]}})",
+		R"({"plugin":4294967296,"container":{"id":0,"entries":[]}})",
+	};
 	TempDir dir;
 	const std::string file = dir.Write("prefs.json", R"({"format":"velkin-host-preferences","version":1,"comment":"mine","plugins":[)" +
-		velkin + "," + other + "," + outOfRange + "]}");
+		velkin + "," + other + "," + keptItems[0] + "," + keptItems[1] + "]}");
 	hosttest::SetPreferencesFile(file);
 	const BaseContainer* read = GetWorldPluginData(77);
 	ASSERT_NE(read, nullptr);
@@ -514,9 +523,10 @@ TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
 	ASSERT_TRUE(SetWorldPluginData(kPlugin, mine, false));
 	const nlohmann::json written = nlohmann::json::parse(testutil::ReadFile(file));
 	EXPECT_EQ(written["comment"], "mine");
-	ASSERT_EQ(written["plugins"].size(), 3u);
+	ASSERT_EQ(written["plugins"].size(), 4u);
 	EXPECT_EQ(written["plugins"][0], nlohmann::json::parse(other)) << "in the order of the ids";
-	EXPECT_EQ(written["plugins"][2], nlohmann::json::parse(outOfRange));
+	for (std::size_t i = 0; i < std::size(keptItems); ++i)
+		EXPECT_EQ(written["plugins"][2 + i], nlohmann::json::parse(keptItems[i])) << keptItems[i];
 
 	// An entry the plug-in sets under the id of a kept one takes its place.
 	BaseContainer update;
