@@ -3,9 +3,10 @@
 // saves them in full and, after a restart of the host with the same file, loads them again. The
 // manager must hold exactly the collections it counts, a current collection within them, a
 // preview size the drop-down offers, and after the restart the same collections as before.
-// Nothing is lost on the way: a file the host cannot read at all is moved aside as it was, and
-// everything of a file it can read that is not the module's own container (other plug-ins' items,
-// entries and items it cannot read, other members) is the same after the save and the restart.
+// Nothing is lost on the way: a file the host cannot read at all (one larger or nested deeper
+// than it reads among them) is moved aside as it was, and everything of a file it can read that is
+// not the module's own container (other plug-ins' items, entries and items it cannot read, other
+// members) is the same after the save and the restart.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,12 +27,17 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// The most the host reads of the file here, in place of its 32 MiB: small seeds reach the limit
+// (size_at_limit, size_past_limit), and the manager's save of a read file is held to it too.
+constexpr std::size_t kReadLimit = 64 << 10;
+
 // The manager, open on the layout of the source tree's res/ folder, with nothing stored yet (so
 // that opening it loads no sets).
 struct Workspace
 {
 	Workspace()
 	{
+		hosttest::SetReadLimit(kReadLimit);
 		hosttest::SetConsoleEcho(false);
 		hosttest::SetGuiEcho(false);
 		hosttest::SetPluginFolder(fs::path(__FILE__).parent_path().parent_path().string());

@@ -1,12 +1,19 @@
 // GeData and BaseContainer (typed reads, conversions, order, merge, equality) and the world
 // plug-in data: replace and merge, and the preferences file surviving a restart of the host.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "hosttest/scene.h"
 #include "testutil.h"
 
 namespace
@@ -207,9 +214,14 @@ TEST(HostContainer, ManyEntriesAreSetFoundAndMerged)
 
 BaseContainer AllTypes()
 {
+	maxon::String withNul = "nul"_s;
+	withNul += U'\0';
+	withNul += "inside"_s;
 	BaseContainer sub(77);
 	sub.SetInt64(1, Int64(1) << 40);
 	sub.SetVector(2, Vector(0.1, -2.0, 1e300));
+	sub.SetString(3, withNul);
+	sub.SetFilename(4, hosttest::PathFilename(std::string("caf\xE9\0x", 6)));  // kept as "bytes"
 	BaseContainer bc;
 	bc.SetInt32(1207, 2);
 	bc.SetFilename(1250, Filename("/sets/Ünïcode dir"));
@@ -287,23 +299,47 @@ TEST_F(HostTest, PreferencesSurviveARestart)
 	EXPECT_EQ(nlohmann::json::parse(testutil::ReadFile(file)), nlohmann::json::parse(hosttest::PreferencesJson()));
 }
 
+// The preferences file's document, its "plugins" empty, with another member after them.
+std::string PreferencesWithMember(const std::string& member)
+{
+	return R"({"format":"velkin-host-preferences","version":1,"plugins":[],"x":)" + member + "}";
+}
+
+// Such a document of exactly `size` bytes, its member a text that fills it.
+std::string PreferencesOfSize(std::size_t size)
+{
+	std::string text = PreferencesWithMember(R"("")");
+	text.insert(text.size() - 2, size - text.size(), 'a');
+	return text;
+}
+
 // A file that is no preferences document at all is moved aside, byte for byte, before anything is
-// written in its place, and the console says where.
+// written in its place, and the console says where and, past a limit, why.
 TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 {
+	hosttest::SetReadLimit(1 << 20);
+	const std::string deepest = std::string(127, '[') + std::string(127, ']');  // the document's 128 levels
 	const struct
 	{
 		const char* name;
 		std::string bytes;
+		std::string why;
 	} rows[] = {
-		{"empty", ""},
-		{"garbage", "{not json"},
-		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
-		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}"},
-		{"foreign json", "[1,2,3]"},
-		{"wrong version", R"({"format":"velkin-host-preferences","version":2,"plugins":[]})"},
-		{"cut short", R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})"},
-		{"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+		{"empty", "", "cannot be read"},
+		{"garbage", "{not json", "cannot be read"},
+		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), "cannot be read"},
+		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}", "cannot be read"},
+		{"foreign json", "[1,2,3]", "cannot be read"},
+		{"wrong version", R"({"format":"velkin-host-preferences","version":2,"plugins":[]})", "cannot be read"},
+		{"cut short", R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})",
+			"cannot be read"},
+		{"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nests deeper than the host reads (128 levels)"},
+		{"a level past the nesting limit", PreferencesWithMember("[" + deepest + "]"), "nests deeper than the host reads (128 levels)"},
+		{"deep nesting in an entry's value",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[)"
+			R"({"id":1,"type":"Int32","value":)" + std::string(60000, '[') + std::string(60000, ']') + "}]}}]}",
+			"nests deeper than the host reads (128 levels)"},
+		{"a byte past the size limit", PreferencesOfSize((1 << 20) + 1), "is larger than the host reads (1 MiB)"},
 	};
 	for (const auto& row : rows)
 	{
@@ -312,23 +348,138 @@ TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 		dir.Write("prefs.json.bad-1", "an earlier one");
 		const std::string file = dir.Write("prefs.json", row.bytes);
 		hosttest::ClearConsole();
-		hosttest::SetPreferencesFile(file);
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
 		EXPECT_EQ(GetWorldPluginData(1), nullptr);
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
 		EXPECT_FALSE(std::filesystem::exists(file));
-		EXPECT_EQ(testutil::Console(), std::vector<std::string>{"The preferences file " + file +
-			" cannot be read; it was moved to " + file + ".bad-2 and the preferences start empty."});
+		EXPECT_EQ(testutil::Console(), std::vector<std::string>{"The preferences file " + file + " " + row.why +
+			"; it was moved to " + file + ".bad-2 and the preferences start empty."});
 		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
 		EXPECT_EQ(testutil::ReadFile(file + ".bad-1"), "an earlier one");
 	}
+}
+
+// A file at the limits is read: exactly as large as the host reads, or nested exactly as deep.
+TEST_F(HostTest, PreferencesAtTheLimitsAreRead)
+{
+	const std::string rows[] = {
+		PreferencesWithMember(std::string(127, '[') + std::string(127, ']')),
+		PreferencesOfSize(4096),
+	};
+	for (const std::string& row : rows)
+	{
+		SCOPED_TRACE(row.substr(row.size() - 20));
+		hosttest::SetReadLimit(4096);
+		TempDir dir;
+		const std::string file = dir.Write("prefs.json", row);
+		hosttest::ClearConsole();
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		EXPECT_CONSOLE();
+		EXPECT_EQ(nlohmann::json::parse(hosttest::PreferencesJson()), nlohmann::json::parse(row));
+	}
+}
+
+// A path where no preferences file can be is refused when it is set, with the reason, and the
+// preferences stay as they were, in memory and in their file; nothing at the path is touched.
+TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
+{
 	TempDir dir;
-	hosttest::SetPreferencesFile(dir.Path("absent.json"));
-	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
-	hosttest::SetPreferencesFile(dir.Path());  // a folder: left alone, never written
-	EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
-	EXPECT_FALSE(SetWorldPluginData(kPlugin, AllTypes(), false));
-	EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+	const std::string folder = dir.MakeDir("folder");
+	ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+	ASSERT_EQ(::symlink("folder", dir.Path("folder-link").c_str()), 0);
+	ASSERT_EQ(::symlink("absent", dir.Path("dangling").c_str()), 0);
+	ASSERT_EQ(::symlink("loop", dir.Path("loop").c_str()), 0);
+	dir.Write("file", R"({"format":"velkin-host-preferences","version":1,"plugins":[]})");
+	ASSERT_EQ(::symlink("file", dir.Path("file-link").c_str()), 0);
+	struct Row
+	{
+		const char* what;
+		std::string path;
+		const char* reason;  // nullptr: taken
+	};
+	std::vector<Row> rows = {
+		{"a folder", folder, "a folder, not a file"},
+		{"a FIFO", dir.Path("fifo"), "not a regular file"},
+		{"a link to a folder", dir.Path("folder-link"), "a folder, not a file"},
+		{"a link that leads to no file", dir.Path("dangling"), "a link that leads to no file"},
+		{"a link that loops", dir.Path("loop"), "Too many levels of symbolic links"},
+		{"a path through a file", dir.Path("file/prefs.json"), "Not a directory"},
+		{"nothing yet", dir.Path("new.json"), nullptr},
+		{"a link to a file", dir.Path("file-link"), nullptr},
+	};
+	if (::mknod(dir.Path("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+		rows.push_back({"a device", dir.Path("device"), "not a regular file"});
+	const std::string kept = dir.Path("prefs.json");
+	BaseContainer bc;
+	bc.SetInt32(1, 1);
+	std::vector<std::pair<std::string, std::filesystem::file_type>> before;
+	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+		before.emplace_back(entry.path().filename().string(), entry.symlink_status().type());
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		ASSERT_TRUE(hosttest::SetPreferencesFile(kept));
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, bc, false));
+		const std::string written = testutil::ReadFile(kept);
+		hosttest::ClearConsole();
+		std::string error = "unchanged";
+		EXPECT_EQ(hosttest::SetPreferencesFile(row.path, &error), row.reason == nullptr);
+		EXPECT_EQ(error, row.reason != nullptr ? row.reason : "unchanged");
+		EXPECT_CONSOLE();
+		if (row.reason == nullptr)
+			continue;
+		EXPECT_NE(GetWorldPluginData(kPlugin), nullptr) << "still in memory";
+		ASSERT_TRUE(SetWorldPluginData(kPlugin + 1, bc, false)) << "still written to its file";
+		EXPECT_NE(testutil::ReadFile(kept), written);
+		std::filesystem::remove(kept);
+	}
+	std::vector<std::pair<std::string, std::filesystem::file_type>> after;
+	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+		if (entry.path().filename() != "prefs.json")
+			after.emplace_back(entry.path().filename().string(), entry.symlink_status().type());
+	std::sort(before.begin(), before.end());
+	std::sort(after.begin(), after.end());
+	EXPECT_EQ(after, before);
+}
+
+// The file set before and found as no file at a restart (as the host reads it again at each
+// start) is left alone: its preferences start empty and are never written over it.
+TEST_F(HostTest, APreferencesFileThatBecameNoFileIsLeftAlone)
+{
+	const struct
+	{
+		const char* what;
+		std::filesystem::file_type kind;
+		std::vector<std::string> console;  // "@" stands for the path
+	} rows[] = {
+		{"a folder", std::filesystem::file_type::directory,
+			{"The preferences file @ is no file; it is left as it is and the preferences are not saved."}},
+		{"a link that loops", std::filesystem::file_type::symlink, {}},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		TempDir dir;
+		const std::string file = dir.Path("prefs.json");
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		std::filesystem::remove(file);
+		if (row.kind == std::filesystem::file_type::directory)
+			dir.MakeDir("prefs.json");
+		else
+			ASSERT_EQ(::symlink("prefs.json", file.c_str()), 0);
+		hosttest::ClearConsole();
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		std::vector<std::string> console;
+		for (std::string line : row.console)
+			console.push_back(line.replace(line.find('@'), 1, file));
+		EXPECT_EQ(testutil::Console(), console);
+		EXPECT_EQ(GetWorldPluginData(kPlugin), nullptr);
+		EXPECT_FALSE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		EXPECT_FALSE(hosttest::SavePreferences());
+		EXPECT_EQ(std::filesystem::symlink_status(file).type(), row.kind);
+	}
 }
 
 // Entries and plug-in items the host cannot read are kept as they were and written back
@@ -348,10 +499,14 @@ TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
 	for (const std::string& entry : kept)
 		other += entry + ",";
 	other += R"({"id":11,"type":"Float","value":2.5}]}})";
-	const std::string outOfRange = R"({"plugin":4294967296,"container":{"id":0,"entries":[]}})";
+	// Plug-in items kept whole: the second of one plug-in id (the first is read), an id out of range.
+	const std::string keptItems[] = {
+		R"({"plugin":1025128,"container":{"id":0,"entries":[{"id":1251,"type":"String","value":"Second"}]}})",
+		R"({"plugin":4294967296,"container":{"id":0,"entries":[]}})",
+	};
 	TempDir dir;
 	const std::string file = dir.Write("prefs.json", R"({"format":"velkin-host-preferences","version":1,"comment":"mine","plugins":[)" +
-		velkin + "," + other + "," + outOfRange + "]}");
+		velkin + "," + other + "," + keptItems[0] + "," + keptItems[1] + "]}");
 	hosttest::SetPreferencesFile(file);
 	const BaseContainer* read = GetWorldPluginData(77);
 	ASSERT_NE(read, nullptr);
@@ -368,9 +523,10 @@ TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
 	ASSERT_TRUE(SetWorldPluginData(kPlugin, mine, false));
 	const nlohmann::json written = nlohmann::json::parse(testutil::ReadFile(file));
 	EXPECT_EQ(written["comment"], "mine");
-	ASSERT_EQ(written["plugins"].size(), 3u);
+	ASSERT_EQ(written["plugins"].size(), 4u);
 	EXPECT_EQ(written["plugins"][0], nlohmann::json::parse(other)) << "in the order of the ids";
-	EXPECT_EQ(written["plugins"][2], nlohmann::json::parse(outOfRange));
+	for (std::size_t i = 0; i < std::size(keptItems); ++i)
+		EXPECT_EQ(written["plugins"][2 + i], nlohmann::json::parse(keptItems[i])) << keptItems[i];
 
 	// An entry the plug-in sets under the id of a kept one takes its place.
 	BaseContainer update;
@@ -383,26 +539,167 @@ TEST_F(HostTest, UnreadableEntriesAndPluginsAreKeptAndWrittenBack)
 	EXPECT_EQ(entries[6], nlohmann::json::parse(R"({"id":1,"type":"Int32","value":1})"));
 }
 
-// A container nested deeper than the host reads is kept as it was.
-TEST_F(HostTest, NestedContainersTooDeepAreKeptUnread)
+// A container with `levels` containers nested below it, an Int32 at the bottom; as a text of the
+// container's JSON shape too.
+BaseContainer Nested(int levels)
 {
-	BaseContainer deep;
-	deep.SetInt32(1, 1);
-	for (int i = 0; i < 40; ++i)
+	BaseContainer bc;
+	bc.SetInt32(1, 1);
+	for (int i = 0; i < levels; ++i)
 	{
 		BaseContainer outer;
-		outer.SetContainer(1, deep);
-		deep = outer;
+		outer.SetContainer(1, bc);
+		bc = outer;
 	}
+	return bc;
+}
+
+std::string NestedText(int levels)
+{
+	std::string text = R"({"id":0,"entries":[{"id":1,"type":"Int32","value":1}]})";
+	for (int i = 0; i < levels; ++i)
+		text = R"({"id":0,"entries":[{"id":1,"type":"Container","value":)" + text + "}]}";
+	return text;
+}
+
+// What is stored is what the readers take back: a container with 32 levels nested below it is
+// stored, saved in the preferences and in a scene and read back; one level more is refused by
+// each of them, and nothing changes, in memory or on the disk.
+TEST_F(HostTest, ContainersNestedDeeperThanTheReadersTakeAreNotStored)
+{
+	const struct
+	{
+		int levels;
+		bool taken;
+	} rows[] = {{32, true}, {33, false}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.levels);
+		const BaseContainer nested = Nested(row.levels);
+		TempDir dir;
+		const std::string file = dir.Path("prefs.json");
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
+		const std::string written = testutil::ReadFile(file);
+		EXPECT_EQ(SetWorldPluginData(kPlugin + 1, nested, false), row.taken);
+		EXPECT_EQ(SetWorldPluginData(kPlugin, nested, true), row.taken) << "merged";
+		hosttest::ClearPreferences();
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));  // a restart
+		if (row.taken)
+		{
+			ASSERT_NE(GetWorldPluginData(kPlugin + 1), nullptr);
+			EXPECT_EQ(*GetWorldPluginData(kPlugin + 1), nested);
+		}
+		else
+		{
+			EXPECT_EQ(GetWorldPluginData(kPlugin + 1), nullptr);
+			EXPECT_EQ(*GetWorldPluginData(kPlugin), AllTypes());
+			EXPECT_EQ(testutil::ReadFile(file), written);
+			// Put in place in the stored container, as a module may: the save refuses it.
+			GetWorldPluginData(kPlugin)->MergeContainer(nested);
+			std::string error;
+			EXPECT_FALSE(hosttest::SavePreferences(&error));
+			EXPECT_EQ(error, "the container of plug-in 1025128 nests containers more than 32 levels deep, deeper than the host reads");
+			EXPECT_EQ(testutil::ReadFile(file), written);
+		}
+		ASSERT_TRUE(hosttest::SetPreferencesFile(""));
+		EXPECT_EQ(SetWorldPluginData(kPlugin, nested, false), row.taken) << "in memory alone";
+
+		BaseObject* op = BaseObject::Alloc(Onull);
+		ASSERT_NE(op, nullptr);
+		op->GetDataInstance()->MergeContainer(nested);  // the params are the outer container
+		GetActiveDocument()->InsertObject(op, nullptr, nullptr);
+		const std::string scene = dir.Path("scene.c4d");
+		std::string error;
+		EXPECT_EQ(hosttest::SaveScene(GetActiveDocument(), scene, &error), row.taken) << error;
+		if (row.taken)
+		{
+			ASSERT_TRUE(hosttest::LoadActiveScene(scene, &error)) << error;
+			EXPECT_EQ(GetActiveDocument()->GetFirstObject()->GetDataInstance()->GetContainer(1), nested.GetContainer(1));
+		}
+		else
+		{
+			EXPECT_EQ(error, "cannot write " + scene + ": \"params\" nest containers more than 32 levels deep, deeper than the "
+				"stand-in reads (in /objects/0)");
+			EXPECT_FALSE(std::filesystem::exists(scene));
+		}
+		hosttest::ResetHost();
+	}
+}
+
+// A file that holds a container nested deeper than the host reads, written by another, keeps it
+// unread and writes it back as it was.
+TEST_F(HostTest, NestedContainersTooDeepInTheFileAreKeptUnread)
+{
 	TempDir dir;
-	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
-	ASSERT_TRUE(SetWorldPluginData(kPlugin, deep, false));
-	const std::string written = testutil::ReadFile(dir.Path("prefs.json"));
-	hosttest::SetPreferencesFile(dir.Path("prefs.json"));
+	const std::string container = NestedText(33);
+	const std::string file = dir.Write("prefs.json",
+		R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1025128,"container":)" + container + "}]}");
+	ASSERT_TRUE(hosttest::SetPreferencesFile(file));
 	ASSERT_NE(GetWorldPluginData(kPlugin), nullptr);
 	EXPECT_EQ(GetWorldPluginData(kPlugin)->GetEntryCount(), 0);
 	ASSERT_TRUE(hosttest::SavePreferences());
-	EXPECT_EQ(testutil::ReadFile(dir.Path("prefs.json")), written);
+	EXPECT_EQ(nlohmann::json::parse(testutil::ReadFile(file))["plugins"][0]["container"], nlohmann::json::parse(container));
+}
+
+// The preferences file is never written larger than the host reads back.
+TEST_F(HostTest, PreferencesLargerThanTheHostReadsAreNotWritten)
+{
+	hosttest::SetReadLimit(4096);
+	TempDir dir;
+	const std::string file = dir.Path("prefs.json");
+	ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+	BaseContainer small;
+	small.SetString(1, String(std::string(2000, 'a').c_str()));
+	ASSERT_TRUE(SetWorldPluginData(kPlugin, small, false));
+	const std::string written = testutil::ReadFile(file);
+	BaseContainer large;
+	large.SetString(1, String(std::string(5000, 'a').c_str()));
+	EXPECT_FALSE(SetWorldPluginData(kPlugin, large, false));
+	EXPECT_EQ(*GetWorldPluginData(kPlugin), small);
+	EXPECT_EQ(testutil::ReadFile(file), written);
+
+	hosttest::SetReadLimit(1024);  // stored while the limit allowed it
+	std::string error;
+	EXPECT_FALSE(hosttest::SavePreferences(&error));
+	EXPECT_EQ(error, "it would be larger than the host reads (1024 bytes)");
+	EXPECT_EQ(testutil::ReadFile(file), written);
+}
+
+// A text whose "bytes" cannot be read is read from its "value", the name as people read it, so
+// that a damaged file loses no name; bytes that can be read are taken first.
+TEST_F(HostTest, TextsWithDamagedBytesAreReadFromTheirValue)
+{
+	const struct
+	{
+		const char* bytes;  // the member's JSON
+		std::string expected;
+	} rows[] = {
+		{R"("zz1")", "/sets/caf\xC3\xA9"},
+		{R"("abc")", "/sets/caf\xC3\xA9"},
+		{R"("2f7g")", "/sets/caf\xC3\xA9"},
+		{R"("2F73")", "/sets/caf\xC3\xA9"},
+		{R"("")", "/sets/caf\xC3\xA9"},
+		{"12", "/sets/caf\xC3\xA9"},
+		{"null", "/sets/caf\xC3\xA9"},
+		{R"("2f736574732f636166e9")", "/sets/caf\xE9"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.bytes);
+		const auto entry = [&row](int id, const char* type) {
+			return R"({"id":)" + std::to_string(id) + R"(,"type":")" + type + R"(","value":"/sets/café","bytes":)" + row.bytes + "}";
+		};
+		TempDir dir;
+		const std::string file = dir.Write("prefs.json",
+			R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1025128,"container":{"id":0,"entries":[)" +
+			entry(1250, "Filename") + "," + entry(1251, "String") + "]}}]}");
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
+		const BaseContainer* read = GetWorldPluginData(kPlugin);
+		ASSERT_NE(read, nullptr);
+		EXPECT_EQ(read->GetFilename(1250).GetSystemPath(), row.expected);
+		EXPECT_EQ(read->GetString(1251).GetSystemBytes(), row.expected);
+	}
 }
 
 TEST_F(HostTest, UnwritablePreferencesRefuseAndKeepData)

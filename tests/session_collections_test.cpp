@@ -235,12 +235,13 @@ TEST_F(SessionCollections, NamesThatAreNotUtf8LoadReloadAndComeBackAfterARestart
 
 // A start and a quit with a preferences file that holds what the host cannot read: another
 // plug-in's entry of a type it does not know is written back as it was beside the module's
-// collections; a file cut short is moved aside whole, and the console says where.
+// collections, a collection whose folder's "bytes" are damaged is read from its text; a file cut
+// short is moved aside whole, and the console says where.
 TEST_F(SessionCollections, StartAndQuitKeepWhatThePreferencesHold)
 {
 	const std::string velkin = R"({"plugin":1025128,"container":{"id":0,"entries":[{"id":1207,"type":"Int32","value":1},)"
 							   R"({"id":1250,"type":"Filename","value":")" + dir.Path("one") +
-		R"("},{"id":1251,"type":"String","value":"One"}]}})";
+		R"(","bytes":"zz1"},{"id":1251,"type":"String","value":"One"}]}})";
 	const std::string other = R"({"plugin":77,"container":{"id":0,"entries":[{"id":1,"type":"Bool","value":true}]}})";
 	const std::string whole = R"({"format":"velkin-host-preferences","version":1,"plugins":[)" + other + "," + velkin + "]}\n";
 	const std::string prefs = dir.Path("prefs.json");
@@ -251,6 +252,7 @@ TEST_F(SessionCollections, StartAndQuitKeepWhatThePreferencesHold)
 	ASSERT_EQ(kept.status, 0) << kept.err << kept.out;
 	const nlohmann::json stored = nlohmann::json::parse(testutil::ReadFile(prefs));
 	EXPECT_EQ(stored["plugins"][0], nlohmann::json::parse(other));
+	EXPECT_EQ(stored["plugins"][1]["container"]["entries"][1]["value"], dir.Path("one"));
 	EXPECT_EQ(stored["plugins"][1]["container"]["entries"][2]["value"], "One");
 	EXPECT_EQ(RowNames(ManagerDumps(kept.out).at(0)), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
 

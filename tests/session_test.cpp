@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -353,4 +354,31 @@ TEST(Session, QuitWritesThePreferencesFileAndARestartFindsThem)
 	const nlohmann::json manager = nlohmann::json::parse(Lines(run.out).back());
 	EXPECT_EQ(manager["gadgets"]["10005"]["entries"], nlohmann::json::parse(R"([{"id":0,"text":"Samples"}])"));
 	EXPECT_THAT(testutil::ReadFile(dir.Path("prefs.json")), testing::HasSubstr("\"Samples\""));
+}
+
+// A preferences path where no file can be stops the script at once with the reason: nothing is
+// read or written there, and no later start or quit says more.
+TEST(Session, APreferencesPathWhereNoFileCanBeStopsTheScript)
+{
+	testutil::TempDir dir;
+	ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+	ASSERT_EQ(::symlink("loop", dir.Path("loop").c_str()), 0);
+	const struct
+	{
+		std::string path;
+		const char* reason;
+		std::filesystem::file_type kind;  // what is there before and after
+	} rows[] = {
+		{dir.MakeDir("folder"), "a folder, not a file", std::filesystem::file_type::directory},
+		{dir.Path("fifo"), "not a regular file", std::filesystem::file_type::fifo},
+		{dir.Path("loop"), "Too many levels of symbolic links", std::filesystem::file_type::symlink},
+	};
+	for (const auto& row : rows)
+	{
+		const HostRun run = RunScript(dir, "prefs " + row.path + "\nstart\nquit\n");
+		EXPECT_EQ(run.status, 1) << row.path;
+		EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: prefs: " + row.reason + "\n");
+		EXPECT_EQ(run.out, "");
+		EXPECT_EQ(std::filesystem::symlink_status(row.path).type(), row.kind);
+	}
 }

@@ -178,5 +178,6 @@ BaseContainer* GetWorldPluginData(Int32 id);
 // add false replaces the stored container; add true merges bc into it (entries of bc replace
 // entries with the same id, the others stay; with nothing stored yet bc is stored as it is).
 // The stand-in writes its preferences file at once; false when the container could not be
-// stored, and then nothing changed.
+// stored, and then nothing changed. The stand-in decides: a container that nests containers more
+// than 32 levels deep, deeper than its preferences file reads back, is not stored.
 Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add = true);

@@ -88,26 +88,40 @@ void PutText(Json& entry, const maxon::String& text)
 	entry["bytes"] = hex;
 }
 
-// The text of an entry PutText wrote; throws on anything else.
+// The bytes of PutText's "bytes"; false for anything else.
+template <typename Json>
+bool HexBytes(const Json& hex, std::string* bytes)
+{
+	if (!hex.is_string())
+		return false;
+	const std::string& digits = hex.template get_ref<const std::string&>();
+	if (digits.empty() || digits.size() % 2 != 0)
+		return false;  // PutText writes bytes only for a text that holds some
+	const auto digit = [](char c) {
+		return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+	};
+	bytes->clear();
+	for (std::size_t i = 0; i < digits.size(); i += 2)
+	{
+		const int high = digit(digits[i]);
+		const int low = digit(digits[i + 1]);
+		if (high < 0 || low < 0)
+			return false;
+		bytes->push_back(static_cast<char>(high << 4 | low));
+	}
+	return true;
+}
+
+// The text of an entry PutText wrote; throws on anything else (damaged "bytes" among them).
 template <typename Json>
 maxon::String GetText(const Json& entry)
 {
-	const auto bytes = entry.find("bytes");
-	if (bytes == entry.end())
+	const auto hex = entry.find("bytes");
+	if (hex == entry.end())
 		return FromUtf8(entry.at("value").template get_ref<const std::string&>());
-	const std::string& hex = bytes->template get_ref<const std::string&>();
-	if (hex.size() % 2 != 0)
-		throw std::runtime_error("bad bytes");
-	const auto digit = [](char c) -> int {
-		if (c >= '0' && c <= '9')
-			return c - '0';
-		if (c >= 'a' && c <= 'f')
-			return c - 'a' + 10;
-		throw std::runtime_error("bad bytes");
-	};
 	std::string system;
-	for (std::size_t i = 0; i < hex.size(); i += 2)
-		system.push_back(static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1])));
+	if (!HexBytes(*hex, &system))
+		throw std::runtime_error("bad bytes");
 	return FromSystemBytes(system);
 }
 
@@ -178,6 +192,22 @@ Json ContainerToJson(const BaseContainer& bc, const std::function<Json(const GeD
 	out["id"] = bc.GetId();
 	out["entries"] = std::move(entries);
 	return out;
+}
+
+// True when bc holds a container nested deeper than kMaxContainerDepth below it, which
+// ContainerFromJson does not read back: a writer refuses it rather than write what it cannot
+// read. Looks no deeper than the limit.
+inline bool NestedTooDeep(const BaseContainer& bc, int depth = 0)
+{
+	if (depth > kMaxContainerDepth)
+		return true;
+	for (Int i = 0; i < bc.GetEntryCount(); ++i)
+	{
+		const GeData& data = *bc.GetIndexData(i);
+		if (data.GetType() == DA_CONTAINER && NestedTooDeep(*data.GetContainer(), depth + 1))
+			return true;
+	}
+	return false;
 }
 
 // True when the object has no other members than these.

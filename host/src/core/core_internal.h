@@ -76,8 +76,10 @@ extern bool g_prefsFileHeld;
 
 // The preferences file: its JSON document, reading and writing (the shape is described in
 // preferences.cpp); g_unread goes with the containers both ways. A file that cannot be read at
-// all is moved aside to PATH.bad-<n> with a console line saying where, before anything could be
-// written in its place; when it cannot be moved, g_prefsFileHeld is set.
+// all (past ReadLimit() or the nesting limit among them) is moved aside to PATH.bad-<n> with a
+// console line saying where, before anything could be written in its place; when it cannot be
+// moved, g_prefsFileHeld is set. Writing refuses, with the reason, what reading would not take
+// back: a text past ReadLimit(), a container nested deeper than kMaxContainerDepth.
 nlohmann::json PluginsToJson(const PluginContainers& plugins);
 PluginContainers ReadPreferencesFile(const std::string& path);
 bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins, std::string* error);
@@ -151,6 +153,13 @@ std::string ShownPath(std::string_view path);
 // reason in *error, and the file at path as it was (a path that names no file, see UsablePath,
 // included).
 bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
+
+// Whether a file can be read and written at path: true when a regular file is there (a link
+// counts as what it leads to) or nothing is (a folder missing on the way included, which the write
+// then reports); false, with the reason in *error when given, for a folder, a named pipe, socket
+// or device, a link that leads to no file, and the system's reason where it cannot look (a link
+// loop, a path through a file).
+bool CanHoldFile(const std::string& path, std::string* error = nullptr);
 
 enum class FileKind
 {

@@ -104,6 +104,26 @@ std::string ShownPath(std::string_view path)
 	return shown;
 }
 
+bool CanHoldFile(const std::string& path, std::string* error)
+{
+	struct stat st{};
+	const char* reason = nullptr;
+	if (::stat(path.c_str(), &st) != 0)
+	{
+		if (errno != ENOENT)
+			reason = std::strerror(errno);
+		else if (::lstat(path.c_str(), &st) == 0)
+			reason = "a link that leads to no file";
+	}
+	else if (!S_ISREG(st.st_mode))
+	{
+		reason = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+	}
+	if (reason != nullptr && error != nullptr)
+		*error = reason;
+	return reason == nullptr;
+}
+
 FileKind OpenRegularFile(const std::string& path, int* fd, std::int64_t* size)
 {
 	*fd = -1;

@@ -72,6 +72,9 @@ bool SetPreferencesFile(const std::string& path, std::string* error)
 	if (!hostcore::UsablePath(path, error))
 		return false;
 	std::lock_guard lock(g_prefsMutex);
+	// The file set again is a restart of the host, which takes what it finds there.
+	if (!path.empty() && path != g_prefsFile && !hostcore::CanHoldFile(path, error))
+		return false;
 	g_prefsFile = path;
 	hostcore::ForgetPreferences();
 	if (!path.empty())

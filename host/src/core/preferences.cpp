@@ -7,16 +7,20 @@
 // CONTAINER:  {"id":N,"entries":[{"id":N,"type":"Int32|Int64|Float|String|Filename|Vector|Container",
 //              "value":...}...]}
 // A String or Filename holding bytes that are not UTF-8 (a file system name, see STRINGENCODING)
-// has its UTF-8 text in "value" and its exact bytes in "bytes" (hex), which reading takes first.
+// has its UTF-8 text in "value" and its exact bytes in "bytes" (hex), which reading takes first;
+// where "bytes" is damaged, the "value" is read, so that the entry is not lost.
 // Floats that JSON cannot hold (infinities, NaN) are written as the texts "inf", "-inf", "nan".
 //
 // Reading takes every entry it can. An entry of another shape (a type this host does not know, a
 // value out of range, members it does not write), a plug-in item it cannot read (an id out of
-// range, a container of another shape) and other members of the document are kept as they were
-// and written back unchanged, an entry at its place among the others; an entry that the plug-in
-// later sets under the same id takes its place. A file that is no such document at all (not JSON,
-// cut short, another format or version) is moved aside to NAME.bad-<n> before anything is written
-// in its place, and the console says where.
+// range, the id of an item read before it, a container of another shape) and other members of
+// the document are kept as they were and written back unchanged, an entry at its place among the
+// others; an entry that the plug-in later sets under the same id takes its place. A file that is no such document at all (not JSON,
+// cut short, another format or version, larger than hostcore::ReadLimit() or nested deeper than
+// kMaxNesting) is moved aside to NAME.bad-<n> before anything is written in its place, and the
+// console says where; one past a limit is not parsed, the larger one not even read. Writing never
+// makes what reading would refuse: a document past the size limit or a container nested deeper
+// than kMaxContainerDepth is not written.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +60,12 @@ using hostcore::WritePreferencesFile;
 constexpr const char* kFormat = "velkin-host-preferences";
 constexpr int kVersion = 1;
 
+// JSON levels a preferences file may nest. The host writes at most 103: four down to a plug-in's
+// container, three for each of the kMaxContainerDepth containers nested below it, and three for
+// the deepest one's entries, an entry and a Vector. A deeper file is not ours, and its tree would
+// be copied and written by recursion.
+constexpr int kMaxNesting = 128;
+
 // A plug-in's container with its unread entries at their places (those whose id the container
 // now holds give way to it).
 json ContainerWithUnread(const BaseContainer& bc, const std::vector<UnreadEntry>* unread)
@@ -82,6 +92,20 @@ json ContainerWithUnread(const BaseContainer& bc, const std::vector<UnreadEntry>
 	putUnread(static_cast<std::size_t>(-1));
 	out["entries"] = std::move(entries);
 	return out;
+}
+
+// A text entry whose "bytes" are damaged (not the hex that is written) as if it had none: it is
+// read from its "value", the same name as people read it, so that a damaged file loses no name,
+// only the bytes of it that are not UTF-8. Every other entry as it is.
+json WithoutDamagedBytes(const json& entry)
+{
+	const auto bytes = entry.is_object() ? entry.find("bytes") : entry.end();
+	std::string system;
+	if (bytes == entry.end() || hostcore::HexBytes(*bytes, &system))
+		return entry;
+	json repaired = entry;
+	repaired.erase("bytes");
+	return repaired;
 }
 
 // A plug-in item into plugins with every entry that can be read, the others into g_unread; false
@@ -113,7 +137,7 @@ bool ReadPlugin(const json& item, hostcore::PluginContainers& plugins)
 	{
 		try
 		{
-			hostcore::ReadEntry(*bc, entry);
+			hostcore::ReadEntry(*bc, WithoutDamagedBytes(entry));
 		}
 		catch (const std::exception&)
 		{
@@ -141,10 +165,11 @@ maxon::String Shown(const std::string& path)
 	return maxon::String::FromSystemBytes(path.data(), static_cast<Int>(path.size()));
 }
 
-// Moves a file that cannot be read out of the way, to the first free PATH.bad-<n>, and says where;
-// when it cannot be moved it is held: nothing is written over it.
-void MoveAside(const std::string& path)
+// Moves a file that cannot be read out of the way, to the first free PATH.bad-<n>, and says where
+// and, when given, why; when it cannot be moved it is held: nothing is written over it.
+void MoveAside(const std::string& path, const std::string& why = std::string())
 {
+	const maxon::String what = why.empty() ? "cannot be read"_s : hostcore::FromUtf8(why);
 	for (int n = 1; n <= 1000; ++n)
 	{
 		const std::string aside = path + ".bad-" + std::to_string(n);
@@ -153,7 +178,7 @@ void MoveAside(const std::string& path)
 			moved = ::access(aside.c_str(), F_OK) == 0 ? (errno = EEXIST, -1) : std::rename(path.c_str(), aside.c_str());
 		if (moved == 0)
 		{
-			GePrint("The preferences file "_s + Shown(path) + " cannot be read; it was moved to "_s + Shown(aside) +
+			GePrint("The preferences file "_s + Shown(path) + " "_s + what + "; it was moved to "_s + Shown(aside) +
 				" and the preferences start empty."_s);
 			return;
 		}
@@ -161,8 +186,8 @@ void MoveAside(const std::string& path)
 			break;
 	}
 	hostcore::g_prefsFileHeld = true;
-	GePrint("The preferences file "_s + Shown(path) +
-		" cannot be read and cannot be moved aside; it is left as it is and the preferences are not saved."_s);
+	GePrint("The preferences file "_s + Shown(path) + " "_s + what +
+		" and cannot be moved aside; it is left as it is and the preferences are not saved."_s);
 }
 }  // namespace
 
@@ -190,28 +215,38 @@ std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::s
 	std::map<Int32, std::unique_ptr<BaseContainer>> plugins;
 	g_unread = UnreadPreferences();
 	g_prefsFileHeld = false;
-	int fd = -1;
-	std::int64_t size = 0;
-	const FileKind kind = OpenRegularFile(path, &fd, &size);
-	if (kind == FileKind::Missing && ::access(path.c_str(), F_OK) != 0)
+	std::string text;
+	int systemError = 0;
+	const WholeFile read = ReadWholeFile(path, ReadLimit(), &text, &systemError);
+	if (read == WholeFile::Missing && ::access(path.c_str(), F_OK) != 0)
 		return plugins;  // nothing there yet
-	if (kind == FileKind::Folder || kind == FileKind::Special)
+	if (read == WholeFile::Folder || read == WholeFile::Special)
 	{
 		// Not a file that was written here: left alone, never written over.
 		g_prefsFileHeld = true;
 		GePrint("The preferences file "_s + Shown(path) + " is no file; it is left as it is and the preferences are not saved."_s);
 		return plugins;
 	}
-	std::string text;
-	if (fd >= 0)
+	if (read == WholeFile::TooLarge)
 	{
-		text.resize(static_cast<std::size_t>(size));
-		text.resize(ReadDescriptor(fd, text.data(), size, true));
-		::close(fd);
+		MoveAside(path, "is larger than the host reads (" + SizeText(ReadLimit()) + ")");
+		return plugins;
 	}
-	const json doc = kind == FileKind::Regular ? json::parse(text, nullptr, false) : json();
-	const auto member = [&doc](const char* name) { return doc.is_object() && doc.contains(name) ? doc[name] : json(); };
-	if (!doc.is_object() || member("format") != kFormat || member("version") != kVersion || !member("plugins").is_array())
+	if (read == WholeFile::Read && JsonNesting(text) > kMaxNesting)
+	{
+		MoveAside(path, "nests deeper than the host reads (" + std::to_string(kMaxNesting) + " levels)");
+		return plugins;
+	}
+	const json doc = read == WholeFile::Read ? json::parse(text, nullptr, false) : json();
+	const auto member = [&doc](const char* name) {
+		const auto it = doc.is_object() ? doc.find(name) : doc.end();
+		return it != doc.end() ? &*it : nullptr;
+	};
+	const json* format = member("format");
+	const json* version = member("version");
+	const json* list = member("plugins");
+	if (format == nullptr || *format != kFormat || version == nullptr || *version != kVersion || list == nullptr ||
+		!list->is_array())
 	{
 		MoveAside(path);
 		return plugins;
@@ -219,7 +254,7 @@ std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::s
 	for (const auto& item : doc.items())
 		if (item.key() != "format" && item.key() != "version" && item.key() != "plugins")
 			g_unread.members[item.key()] = item.value().dump();
-	for (const json& item : doc["plugins"])
+	for (const json& item : *list)
 		if (!ReadPlugin(item, plugins))
 			g_unread.plugins.push_back(item.dump());
 	return plugins;
@@ -233,7 +268,7 @@ void ForgetPreferences()
 }
 
 // Replaces the file only once all of it is on the disk, so a full disk or a crash never leaves
-// half a file behind.
+// half a file behind; writes nothing that the reader would not take back whole.
 bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::unique_ptr<BaseContainer>>& plugins, std::string* error)
 {
 	if (g_prefsFileHeld)
@@ -241,7 +276,22 @@ bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::un
 		*error = "it could not be read, so it is left as it is";
 		return false;
 	}
-	return ReplaceFile(path, PluginsToJson(plugins).dump(1, '\t') + "\n", error);
+	for (const auto& [id, bc] : plugins)
+	{
+		if (NestedTooDeep(*bc))
+		{
+			*error = "the container of plug-in " + std::to_string(id) + " nests containers more than " +
+				std::to_string(kMaxContainerDepth) + " levels deep, deeper than the host reads";
+			return false;
+		}
+	}
+	const std::string text = PluginsToJson(plugins).dump(1, '\t') + "\n";
+	if (text.size() > ReadLimit())
+	{
+		*error = "it would be larger than the host reads (" + SizeText(ReadLimit()) + ")";
+		return false;
+	}
+	return ReplaceFile(path, text, error);
 }
 }  // namespace hostcore
 
@@ -263,6 +313,9 @@ Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add)
 		updated.MergeContainer(bc);
 	else
 		updated = bc;
+	// Stored only what the preferences file reads back, whether there is a file or not.
+	if (hostcore::NestedTooDeep(updated))
+		return false;
 	if (!g_prefsFile.empty())
 	{
 		// What the file would hold after the change; when it cannot be written nothing changes.

@@ -336,7 +336,8 @@ std::string SceneDump(const Node* doc);
 // The text of a scene file of the document: the dump's shape without undo and events, keys at
 // the reader's defaults left out. False, with the reason in *error, when it would be longer than
 // limit bytes (building stops soon after the limit, so the text never grows far beyond it) or
-// nested deeper than kMaxNesting.
+// nested deeper than kMaxNesting, and when a node's params nest containers deeper than the reader
+// takes (with the node's place).
 bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::string* error);
 // A document from scene file text; nullptr with the reason in *error.
 Node* SceneFromText(const std::string& text, SCENEFILTER filter, std::string* error);

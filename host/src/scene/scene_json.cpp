@@ -164,6 +164,12 @@ struct TooLarge
 {
 };
 
+// The node's params nest containers deeper than the reader takes back.
+struct TooDeep
+{
+	const Node* node;
+};
+
 class Writer
 {
 public:
@@ -274,6 +280,8 @@ private:
 		_out += "{\"type\":" + std::to_string(node->type) + ",\"name\":";
 		AppendString(_out, node->values.name.GetUtf8());
 		const BaseContainer& bc = node->values.data;
+		if (!_full && hostcore::NestedTooDeep(bc))
+			throw TooDeep{node};
 		if (bc.GetEntryCount() == 0 && (bc.GetId() != 0 || frame.whole))
 			_out += ",\"params\":{\"id\":" + std::to_string(bc.GetId()) + ",\"entries\":[]}";
 		else if (bc.GetEntryCount() != 0)
@@ -487,21 +495,25 @@ bool SceneFileText(const Node* doc, std::size_t limit, std::string* text, std::s
 		Writer writer(doc, false, limit, *text);
 		WriteScene(doc, writer, *text);
 		*text += '}';
-		if (text->size() <= limit)
-		{
-			// The reader's own count: objects, shaders and containers nest in one another.
-			if (hostcore::JsonNesting(*text) <= kMaxNesting)
-				return true;
-			*text = std::string();
-			*error = "the scene file would be nested deeper than the stand-in reads";
-			return false;
-		}
+		if (text->size() > limit)
+			throw TooLarge();
+		// The reader's own count: objects, shaders and containers nest in one another.
+		if (hostcore::JsonNesting(*text) <= kMaxNesting)
+			return true;
+		*error = "the scene file would be nested deeper than the stand-in reads";
 	}
 	catch (const TooLarge&)
 	{
+		*error = "the scene file would be larger than the stand-in reads (" + hostcore::SizeText(hostcore::ReadLimit()) + ")";
+	}
+	catch (const TooDeep& deep)
+	{
+		std::string place;
+		NodePlaces(doc).Append(deep.node, place);
+		*error = "\"params\" nest containers more than " + std::to_string(hostcore::kMaxContainerDepth) +
+			" levels deep, deeper than the stand-in reads (in " + place + ")";
 	}
 	*text = std::string();
-	*error = "the scene file would be larger than the stand-in reads (" + hostcore::SizeText(hostcore::ReadLimit()) + ")";
 	return false;
 }
 }  // namespace hostscene

@@ -77,12 +77,19 @@ long long LiveMemoryBytes();
 // The file that keeps the world plug-in data across restarts of the host (JSON; every entry
 // keeps its id, order and type: Int32 (also Bool), Int64, Float, String, Filename, Vector and
 // nested containers; links and pointers are not kept). Setting it replaces what is in memory
-// with what the file holds; an absent, unreadable, malformed or foreign file gives empty
-// preferences. Empty path: the preferences live in memory only.
+// with what the file holds; an absent file gives empty preferences, and so does one that is no
+// preferences document (malformed, foreign, larger than the read limit of SetReadLimit, nested
+// more than 128 JSON levels deep), which is moved aside to PATH.bad-<n> first. Empty path: the
+// preferences live in memory only.
 // While a file is set, every SetWorldPluginData writes it at once (a temporary file renamed
 // over it); when the file cannot be written, SetWorldPluginData returns false and changes nothing.
-// A path with a NUL in it is refused (see UsablePath): false with the reason in *error, and the
-// preferences, in memory and their file, stay as they were.
+// A path with a NUL in it is refused (see UsablePath), and so is a path where no preferences file
+// can be: something there that is no regular file (a folder, a named pipe, a device), a link that
+// leads to no file, or a path the system cannot look at (a link loop: its reason). Refused means
+// false with the reason in *error, and the preferences, in memory and their file, stay as they
+// were. A path where nothing is yet is taken: the first save makes the file. The file that is set
+// already, set again, is read again whatever it has become (a restart of the host): a folder there
+// is left alone and the preferences are not saved.
 bool SetPreferencesFile(const std::string& path, std::string* error = nullptr);
 // Writes the preferences file; true when written or when no file is set. false, with the reason
 // in *error when it is given ("File too large"), when the file stays as it was.
