@@ -377,7 +377,7 @@ TEST(Session, APreferencesPathWhereNoFileCanBeStopsTheScript)
 	{
 		const HostRun run = RunScript(dir, "prefs " + row.path + "\nstart\nquit\n");
 		EXPECT_EQ(run.status, 1) << row.path;
-		EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: prefs: " + row.reason + "\n");
+		EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: prefs: " + row.path + ": " + row.reason + "\n");
 		EXPECT_EQ(run.out, "");
 		EXPECT_EQ(std::filesystem::symlink_status(row.path).type(), row.kind);
 	}

@@ -420,7 +420,7 @@ private:
 			return "expects a file";
 		std::string error;
 		if (!hosttest::SetPreferencesFile(*file, &error))
-			return error;
+			return hosttest::UsablePath(*file) ? hosttest::ShownPath(*file) + ": " + error : error;
 		_prefsFile = *file;
 		return std::string();
 	}
