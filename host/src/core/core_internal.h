@@ -177,7 +177,7 @@ FileKind OpenRegularFile(const std::string& path, int* fd, std::int64_t* size);
 // than asked only at its end, so there a short read ends the loop.
 std::size_t ReadDescriptor(int fd, void* data, Int len, bool regularFile);
 
-// ---- readers of whole files (file.cpp) -----------------------------------------------------
+// ---- readers of whole files (whole_file.cpp) -----------------------------------------------
 
 // Every reader of the stand-in that parses a whole file is bounded in size and in nesting, so that
 // a huge or hostile file is refused with its reason instead of exhausting memory or the stack.
