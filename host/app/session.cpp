@@ -206,8 +206,6 @@ std::string SourceRelative(const std::string& path)
 // reads (32 MiB), escaped as a JSON string. A longer line stops the script rather than the memory.
 constexpr std::size_t kMaxScriptLine = std::size_t{64} << 20;
 
-// A script's lines as they come, read with read(2): from a terminal or a pipe each line is played
-// as soon as it is there, and a read that fails keeps its errno.
 // An action's word as a message names it: a word that is no action may be a line's worth of bytes.
 std::string ActionName(const std::string& action)
 {
@@ -215,6 +213,8 @@ std::string ActionName(const std::string& action)
 	return action.size() <= kShown ? action : action.substr(0, kShown) + "...";
 }
 
+// A script's lines as they come, read with read(2): from a terminal or a pipe each line is played
+// as soon as it is there, and a read that fails keeps its errno.
 class ScriptReader
 {
 public:
