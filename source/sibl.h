@@ -677,6 +677,9 @@ public:
 	Bool SavePreferences();
 	// Merges the collection list and the sIBL-Edit folder into the stored container.
 	Bool SaveCollections();
+	// Closing's store: the full save with save-on-close on, else the merge, whose refusal is shown
+	// as a refused save is, since the collections added since would be lost without a word.
+	void StorePreferencesOnClose();
 	// Collections, sIBL-Edit folder and stored options into members and gadgets; false when
 	// nothing is stored.
 	Bool LoadPreferences();

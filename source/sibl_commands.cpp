@@ -350,10 +350,7 @@ Bool SIBLDialog::AskClose()
 {
 	ReadSettingsFromGadgets();
 	RemovePresetRows();
-	if (settings.savePrefsOnClose)
-		SavePreferences();
-	else
-		SaveCollections();
+	StorePreferencesOnClose();
 	FreeAllPresets();
 	// The filter's backup list is gone with the rest, so the next window must not start with the
 	// filter gadgets of a filter that is on.

@@ -115,6 +115,14 @@ Bool SIBLDialog::SaveCollections()
 	return SetWorldPluginData(VELKIN_COMMAND_ID, prefs, true);
 }
 
+void SIBLDialog::StorePreferencesOnClose()
+{
+	if (settings.savePrefsOnClose)
+		SavePreferences();
+	else if (!SaveCollections())
+		MessageDialog(SAVE_FAILED_MESSAGE);
+}
+
 Bool SIBLDialog::LoadPreferences()
 {
 	collections.Reset();

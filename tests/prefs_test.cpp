@@ -384,18 +384,38 @@ TEST_F(PrefsTest, TwentyFiveCollectionsSurviveSaveMergeLoadAndRestarts)
 	EXPECT_EQ(Gadget(kLightsmithScale).value.GetFloat(), 42.5);
 }
 
-TEST_F(PrefsTest, ARefusedSaveIsReportedAndARefusedMergeIsNot)
+// The merge itself is silent, but a close whose store is refused says so, whichever store it ran:
+// the collections added since the last save are not stored, and closing still closes.
+TEST_F(PrefsTest, ARefusedSaveIsReportedAndSoIsARefusedStoreAtClose)
 {
+	const std::vector<std::string> refused{"Velkin: failed to save preferences correctly."};
 	Open();
 	AddCollection("One", dir.Path("one"));
 
 	hosttest::FailNext(hosttest::FaultKind::Preferences);
 	EXPECT_FALSE(manager.SavePreferences());
-	EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Velkin: failed to save preferences correctly."});
+	EXPECT_EQ(BoxTexts(), refused);
 
 	hosttest::ClearBoxes();
 	hosttest::FailNext(hosttest::FaultKind::Preferences);
 	EXPECT_FALSE(manager.SaveCollections());
 	EXPECT_TRUE(BoxTexts().empty());
 	EXPECT_TRUE(Stored().empty());
+
+	for (const char* saveOnClose : {"false", "true"})
+	{
+		SCOPED_TRACE(std::string("save on close ") + saveOnClose);
+		if (!manager.IsOpen())
+		{
+			Open();
+			AddCollection("One", dir.Path("one"));
+		}
+		ASSERT_EQ(hosttest::SetValueOnly(&manager, kSaveOnClose, saveOnClose), "");
+		hosttest::ClearBoxes();
+		hosttest::FailNext(hosttest::FaultKind::Preferences);
+		ASSERT_EQ(hosttest::CloseDialog(&manager), "");
+		EXPECT_EQ(BoxTexts(), refused);
+		EXPECT_EQ(manager.collections.GetCount(), 0) << "closed all the same";
+		EXPECT_TRUE(Stored().empty());
+	}
 }
