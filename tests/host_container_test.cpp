@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hosttest/scene.h"
+#include "support/ordinary_user.h"
 #include "testutil.h"
 
 namespace
@@ -314,16 +315,20 @@ std::string PreferencesOfSize(std::size_t size)
 }
 
 // A file that is no preferences document at all is moved aside, byte for byte, before anything is
-// written in its place, and the console says where and, past a limit, why.
+// written in its place, and the console says where and, past a limit, why. A file reached by a
+// link is moved aside beside itself, and the link stays for the file written next.
 TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 {
 	hosttest::SetReadLimit(1 << 20);
 	const std::string deepest = std::string(127, '[') + std::string(127, ']');  // the document's 128 levels
+	const std::string cutShort =
+		R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})";
 	const struct
 	{
 		const char* name;
 		std::string bytes;
 		std::string why;
+		const char* linkTo = nullptr;  // prefs.json a link to this file, relative to the folder
 	} rows[] = {
 		{"empty", "", "cannot be read"},
 		{"garbage", "{not json", "cannot be read"},
@@ -331,8 +336,8 @@ TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 		{"invalid utf-8 in a string", "{\"format\":\"\xff\"}", "cannot be read"},
 		{"foreign json", "[1,2,3]", "cannot be read"},
 		{"wrong version", R"({"format":"velkin-host-preferences","version":2,"plugins":[]})", "cannot be read"},
-		{"cut short", R"({"format":"velkin-host-preferences","version":1,"plugins":[{"plugin":1,"container":{"id":0,"entries":[]}})",
-			"cannot be read"},
+		{"cut short", cutShort, "cannot be read"},
+		{"cut short, reached by a link", cutShort, "cannot be read", "dot/real.json"},
 		{"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nests deeper than the host reads (128 levels)"},
 		{"a level past the nesting limit", PreferencesWithMember("[" + deepest + "]"), "nests deeper than the host reads (128 levels)"},
 		{"deep nesting in an entry's value",
@@ -345,18 +350,27 @@ TEST_F(HostTest, UnreadablePreferencesFilesAreMovedAside)
 	{
 		SCOPED_TRACE(row.name);
 		TempDir dir;
-		dir.Write("prefs.json.bad-1", "an earlier one");
-		const std::string file = dir.Write("prefs.json", row.bytes);
+		const std::string file = dir.Path("prefs.json");
+		const std::string real = row.linkTo != nullptr ? dir.Path(row.linkTo) : file;
+		dir.Write(row.linkTo != nullptr ? std::string(row.linkTo) + ".bad-1" : "prefs.json.bad-1", "an earlier one");
+		testutil::WriteFile(real, row.bytes);
+		if (row.linkTo != nullptr)
+		{
+			ASSERT_EQ(::symlink(row.linkTo, file.c_str()), 0);
+		}
 		hosttest::ClearConsole();
 		ASSERT_TRUE(hosttest::SetPreferencesFile(file));
 		EXPECT_EQ(GetWorldPluginData(1), nullptr);
-		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
-		EXPECT_FALSE(std::filesystem::exists(file));
+		EXPECT_EQ(testutil::ReadFile(real + ".bad-2"), row.bytes);
+		EXPECT_FALSE(std::filesystem::exists(real));
 		EXPECT_EQ(testutil::Console(), std::vector<std::string>{"The preferences file " + file + " " + row.why +
-			"; it was moved to " + file + ".bad-2 and the preferences start empty."});
+			"; it was moved to " + real + ".bad-2 and the preferences start empty."});
+		ASSERT_TRUE(hosttest::SetPreferencesFile(file)) << "a restart, as the host reads its file at each start";
 		ASSERT_TRUE(SetWorldPluginData(kPlugin, AllTypes(), false));
-		EXPECT_EQ(testutil::ReadFile(file + ".bad-2"), row.bytes);
-		EXPECT_EQ(testutil::ReadFile(file + ".bad-1"), "an earlier one");
+		EXPECT_EQ(testutil::ReadFile(real + ".bad-2"), row.bytes);
+		EXPECT_EQ(testutil::ReadFile(real + ".bad-1"), "an earlier one");
+		EXPECT_NE(testutil::ReadFile(real).find("velkin-host-preferences"), std::string::npos) << "written where it was";
+		EXPECT_EQ(std::filesystem::is_symlink(file), row.linkTo != nullptr);
 	}
 }
 
@@ -381,7 +395,8 @@ TEST_F(HostTest, PreferencesAtTheLimitsAreRead)
 }
 
 // A path where no preferences file can be is refused when it is set, with the reason, and the
-// preferences stay as they were, in memory and in their file; nothing at the path is touched.
+// preferences stay as they were, in memory and in their file; nothing at the path is touched. A
+// file that is there but may not be read is no damaged file: it is refused too, not moved aside.
 TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
 {
 	TempDir dir;
@@ -392,6 +407,8 @@ TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
 	ASSERT_EQ(::symlink("loop", dir.Path("loop").c_str()), 0);
 	dir.Write("file", R"({"format":"velkin-host-preferences","version":1,"plugins":[]})");
 	ASSERT_EQ(::symlink("file", dir.Path("file-link").c_str()), 0);
+	const std::string unreadable = dir.Write("unreadable", R"({"format":"velkin-host-preferences","version":1,"plugins":[]})");
+	ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
 	struct Row
 	{
 		const char* what;
@@ -416,8 +433,7 @@ TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
 	std::vector<std::pair<std::string, std::filesystem::file_type>> before;
 	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
 		before.emplace_back(entry.path().filename().string(), entry.symlink_status().type());
-	for (const Row& row : rows)
-	{
+	const auto setPath = [&](const Row& row) {
 		SCOPED_TRACE(row.what);
 		ASSERT_TRUE(hosttest::SetPreferencesFile(kept));
 		ASSERT_TRUE(SetWorldPluginData(kPlugin, bc, false));
@@ -428,12 +444,18 @@ TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
 		EXPECT_EQ(error, row.reason != nullptr ? row.reason : "unchanged");
 		EXPECT_CONSOLE();
 		if (row.reason == nullptr)
-			continue;
+			return;
 		EXPECT_NE(GetWorldPluginData(kPlugin), nullptr) << "still in memory";
 		ASSERT_TRUE(SetWorldPluginData(kPlugin + 1, bc, false)) << "still written to its file";
 		EXPECT_NE(testutil::ReadFile(kept), written);
 		std::filesystem::remove(kept);
-	}
+	};
+	for (const Row& row : rows)
+		setPath(row);
+	// Root reads a file of mode 000: that row is the user's own, in a folder of their own.
+	const bool asUser = ordinaryuser::Prepare(dir);
+	if (asUser)
+		ordinaryuser::Run([&] { setPath({"a file that may not be read", unreadable, "Permission denied"}); });
 	std::vector<std::pair<std::string, std::filesystem::file_type>> after;
 	for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
 		if (entry.path().filename() != "prefs.json")
@@ -441,6 +463,8 @@ TEST_F(HostTest, APathWhereNoPreferencesFileCanBeIsRefused)
 	std::sort(before.begin(), before.end());
 	std::sort(after.begin(), after.end());
 	EXPECT_EQ(after, before);
+	if (!asUser)
+		GTEST_SKIP() << "a file that may not be read: " << ordinaryuser::kNoUser;
 }
 
 // The file set before and found as no file at a restart (as the host reads it again at each

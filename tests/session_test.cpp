@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ordinary_user.h"
 #include "support/velkin_host.h"
 #include "testutil.h"
 
@@ -357,7 +358,9 @@ TEST(Session, QuitWritesThePreferencesFileAndARestartFindsThem)
 }
 
 // A preferences path where no file can be stops the script at once with the reason: nothing is
-// read or written there, and no later start or quit says more.
+// read or written there, and no later start or quit says more. A file that is there but may not be
+// read is no damaged file: the script stops with the system's reason where the host reads it, at
+// prefs or at the start that reads it again, and the file is left as it is.
 TEST(Session, APreferencesPathWhereNoFileCanBeStopsTheScript)
 {
 	testutil::TempDir dir;
@@ -380,5 +383,50 @@ TEST(Session, APreferencesPathWhereNoFileCanBeStopsTheScript)
 		EXPECT_EQ(run.err, "velkin-host: " + dir.Path("session.txt") + ":1: prefs: " + row.path + ": " + row.reason + "\n");
 		EXPECT_EQ(run.out, "");
 		EXPECT_EQ(std::filesystem::symlink_status(row.path).type(), row.kind);
+	}
+
+	// Root reads any file, so these run as an ordinary user; the umask 0777 makes the file that
+	// write-file creates one that its own user may not read, for the start that follows.
+	const std::string document = R"({"format":"velkin-host-preferences","version":1,"plugins":[]})";
+	const struct
+	{
+		std::string script;  // @ stands for the preferences file
+		const char* error;   // after "velkin-host: SCRIPT:"
+		int fileModeMask;
+	} unreadable[] = {
+		{"prefs @\nstart\nquit\n", "1: prefs: @: Permission denied", -1},
+		{"prefs @\nwrite-file @ " + nlohmann::json(document).dump() + "\nstart\nquit\n", "3: start: @: Permission denied", 0777},
+	};
+	for (const auto& row : unreadable)
+	{
+		SCOPED_TRACE(row.script);
+		testutil::TempDir own;
+		const std::string prefs = own.Path("prefs.json");
+		if (row.fileModeMask < 0)
+		{
+			own.Write("prefs.json", document);
+			ASSERT_EQ(::chmod(prefs.c_str(), 0), 0);
+		}
+		const auto fill = [&prefs](std::string text) {
+			for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+				text.replace(at, 1, prefs);
+			return text;
+		};
+		const std::string script = own.Write("session.txt", fill(row.script));
+		if (!ordinaryuser::Prepare(own))
+			GTEST_SKIP() << "a file that may not be read: " << ordinaryuser::kNoUser;
+		hostrun::HostStart start;
+		start.ordinaryUser = true;
+		start.fileModeMask = row.fileModeMask;
+		const HostRun run = hostrun::RunVelkinHost(own, {"run", script}, start);
+		EXPECT_EQ(run.status, 1);
+		EXPECT_EQ(run.err, "velkin-host: " + script + ":" + fill(row.error) + "\n");
+		std::vector<std::string> names;
+		for (const auto& entry : std::filesystem::directory_iterator(own.Path()))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "session.txt", "velkin-host.err", "velkin-host.out"}));
+		ASSERT_EQ(::chmod(prefs.c_str(), 0600), 0);
+		EXPECT_EQ(testutil::ReadFile(prefs), document);
 	}
 }

@@ -462,10 +462,11 @@ private:
 		const std::string file = VELKIN_MODULE_FILE;
 		if (file.empty())
 			return "velkin-host was built without the module";
-		// A start after quit is a restart of the host: it reads its preferences file again.
-		if (!_prefsFile.empty())
-			hosttest::SetPreferencesFile(_prefsFile);
+		// A start after quit is a restart of the host: it reads its preferences file again, and
+		// stops where it cannot, as the prefs action does.
 		std::string error;
+		if (!_prefsFile.empty() && !hosttest::SetPreferencesFile(_prefsFile, &error))
+			return hosttest::ShownPath(_prefsFile) + ": " + error;
 		std::unique_ptr<hosttest::Module> module = hosttest::Module::Open(file, &error);
 		if (module == nullptr)
 			return "cannot load the module: " + error;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ordinary_user.h"
 #include "testutil.h"
 
 extern char** environ;
@@ -92,6 +94,8 @@ struct HostStart
 	rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write, as `ulimit -f` sets it
 	std::vector<int> closed{};             // of 0, 1 and 2: started without them, as after `<&-`
 	int waitSeconds = 0;                   // the longest it may run before it is killed as hanging; 0: no limit
+	bool ordinaryUser = false;             // run as an ordinary user (ordinary_user.h), not as root
+	int fileModeMask = -1;                 // the umask it starts with; -1: the test's own
 };
 
 // Runs `velkin-host ARGS...` (the program VELKIN_HOST names) as start says, with the signals'
@@ -121,7 +125,10 @@ inline HostRun RunVelkinHost(const testutil::TempDir& dir, const std::vector<std
 		const bool ready = detail::Redirect(0, in.c_str(), O_RDONLY) && detail::Redirect(1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
 			detail::Redirect(2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC) &&
 			(start.workingFolder.empty() || ::chdir(start.workingFolder.c_str()) == 0) &&
-			(start.fileSizeLimit == RLIM_INFINITY || ::setrlimit(RLIMIT_FSIZE, &limit) == 0) && detail::DefaultSignals();
+			(start.fileSizeLimit == RLIM_INFINITY || ::setrlimit(RLIMIT_FSIZE, &limit) == 0) && detail::DefaultSignals() &&
+			(!start.ordinaryUser || ordinaryuser::Become());
+		if (start.fileModeMask >= 0)
+			::umask(static_cast<mode_t>(start.fileModeMask));
 		for (const int fd : start.closed)
 			::close(fd);
 		if (ready)

@@ -73,15 +73,24 @@ struct UnreadPreferences
 extern UnreadPreferences g_unread;
 // The file could not be read at all nor moved aside: it is left alone, and never written over.
 extern bool g_prefsFileHeld;
+// A preferences path that is a link whose file was moved aside from where the link leads: its
+// writes make the file again there, through the link, which leads to no file meanwhile (also
+// across a restart of the host in this process). Empty: none.
+extern std::string g_prefsLinkMovedAside;
 
 // The preferences file: its JSON document, reading and writing (the shape is described in
 // preferences.cpp); g_unread goes with the containers both ways. A file that cannot be read at
-// all (past ReadLimit() or the nesting limit among them) is moved aside to PATH.bad-<n> with a
-// console line saying where, before anything could be written in its place; when it cannot be
-// moved, g_prefsFileHeld is set. Writing refuses, with the reason, what reading would not take
-// back: a text past ReadLimit(), a container nested deeper than kMaxContainerDepth.
+// all (past ReadLimit() or the nesting limit among them) is moved aside to NAME.bad-<n> beside
+// the file itself (followed through links) with a console line saying where, before anything
+// could be written in its place; when it cannot be moved, g_prefsFileHeld is set. Writing
+// refuses, with the reason, what reading would not take back: a text past ReadLimit(), a
+// container nested deeper than kMaxContainerDepth.
 nlohmann::json PluginsToJson(const PluginContainers& plugins);
-PluginContainers ReadPreferencesFile(const std::string& path);
+// The plug-in containers of the file at path into *plugins (none for an absent file and one moved
+// aside), and what it holds unread into g_unread. False, with the system's reason in *error and
+// nothing of the preferences changed, for a file that is there but cannot be opened or read (no
+// permission, an I/O error): that is no damaged file, and it is neither moved nor written over.
+bool ReadPreferencesFile(const std::string& path, PluginContainers* plugins, std::string* error);
 bool WritePreferencesFile(const std::string& path, const PluginContainers& plugins, std::string* error);
 // Forgets every container and what was kept unread (the file and its path stay).
 void ForgetPreferences();
@@ -148,11 +157,30 @@ std::string ShownPath(std::string_view path);
 
 // ---- files and folder listings (file.cpp) --------------------------------------------------
 
+// What ReplaceFile does with a link that leads to no file: refuses it, or writes the file where
+// the link leads (the preferences, after they moved aside the damaged file that was there).
+enum class DanglingLink
+{
+	Refuse,
+	Follow
+};
 // Writes text as the file at path, replacing what was there only once all of it is on the disk
 // (replace_file.cpp, which says what it decides about links and permissions); false, with the
 // reason in *error, and the file at path as it was (a path that names no file, see UsablePath,
 // included).
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error);
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error,
+	DanglingLink dangling = DanglingLink::Refuse);
+
+// A file moved aside: its path as the path given and its links spell it, and its new path.
+struct MovedAside
+{
+	std::string from;
+	std::string to;
+};
+// Renames the regular file at path, or the file its links lead to (followed as ReplaceFile follows
+// them, the links left as they are), to the first free NAME.bad-<n> beside it (n from 1 to 1000),
+// never over another file; false, with the reason in *error, when it cannot be moved.
+bool MoveAside(const std::string& path, MovedAside* moved, std::string* error);
 
 // Whether a file can be read and written at path: true when a regular file is there (a link
 // counts as what it leads to) or nothing is (a folder missing on the way included, which the write

@@ -73,12 +73,31 @@ bool SetPreferencesFile(const std::string& path, std::string* error)
 		return false;
 	std::lock_guard lock(g_prefsMutex);
 	// The file set again is a restart of the host, which takes what it finds there.
-	if (!path.empty() && path != g_prefsFile && !hostcore::CanHoldFile(path, error))
+	const bool restart = !path.empty() && path == g_prefsFile;
+	if (!path.empty() && !restart && !hostcore::CanHoldFile(path, error))
 		return false;
+	if (path.empty())
+	{
+		g_prefsFile.clear();
+		hostcore::ForgetPreferences();
+		return true;
+	}
+	PluginContainers plugins;
+	std::string reason;
+	if (!ReadPreferencesFile(path, &plugins, &reason))
+	{
+		// A restart that cannot read its file starts with none, and never writes over it.
+		if (restart)
+		{
+			hostcore::ForgetPreferences();
+			hostcore::g_prefsFileHeld = true;
+		}
+		if (error != nullptr)
+			*error = reason;
+		return false;
+	}
 	g_prefsFile = path;
-	hostcore::ForgetPreferences();
-	if (!path.empty())
-		g_plugins = ReadPreferencesFile(path);
+	g_plugins = std::move(plugins);
 	return true;
 }
 
@@ -202,5 +221,6 @@ void ResetPreferences()
 	std::lock_guard lock(g_prefsMutex);
 	ForgetPreferences();
 	g_prefsFile.clear();
+	g_prefsLinkMovedAside.clear();
 }
 }  // namespace hostcore

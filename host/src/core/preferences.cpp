@@ -18,15 +18,15 @@
 // others; an entry that the plug-in later sets under the same id takes its place. A file that is no such document at all (not JSON,
 // cut short, another format or version, larger than hostcore::ReadLimit() or nested deeper than
 // kMaxNesting) is moved aside to NAME.bad-<n> before anything is written in its place, and the
-// console says where; one past a limit is not parsed, the larger one not even read. Writing never
+// console says where; one past a limit is not parsed, the larger one not even read. A file reached
+// by a link is moved aside where it lives, beside the file the link leads to, and the link stays
+// for the file written next. A file that is there but cannot be opened or read (no permission, an
+// I/O error) is no damaged file: it is refused with its reason and left alone. Writing never
 // makes what reading would refuse: a document past the size limit or a container nested deeper
 // than kMaxContainerDepth is not written.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -45,6 +45,7 @@ std::map<Int32, std::unique_ptr<BaseContainer>> g_plugins;
 std::string g_prefsFile;
 UnreadPreferences g_unread;
 bool g_prefsFileHeld = false;
+std::string g_prefsLinkMovedAside;
 }  // namespace hostcore
 
 namespace
@@ -165,29 +166,36 @@ maxon::String Shown(const std::string& path)
 	return maxon::String::FromSystemBytes(path.data(), static_cast<Int>(path.size()));
 }
 
-// Moves a file that cannot be read out of the way, to the first free PATH.bad-<n>, and says where
-// and, when given, why; when it cannot be moved it is held: nothing is written over it.
-void MoveAside(const std::string& path, const std::string& why = std::string())
+// Moves a file that cannot be read out of the way, to the first free NAME.bad-<n> beside the file
+// itself (where path is a link, the file it leads to), and says where and, when given, why; when
+// it cannot be moved it is held: nothing is written over it.
+void MovePreferencesAside(const std::string& path, const std::string& why = std::string())
 {
 	const maxon::String what = why.empty() ? "cannot be read"_s : hostcore::FromUtf8(why);
-	for (int n = 1; n <= 1000; ++n)
+	hostcore::MovedAside moved;
+	std::string error;
+	if (hostcore::MoveAside(path, &moved, &error))
 	{
-		const std::string aside = path + ".bad-" + std::to_string(n);
-		int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-		if (moved != 0 && (errno == EINVAL || errno == ENOSYS))
-			moved = ::access(aside.c_str(), F_OK) == 0 ? (errno = EEXIST, -1) : std::rename(path.c_str(), aside.c_str());
-		if (moved == 0)
-		{
-			GePrint("The preferences file "_s + Shown(path) + " "_s + what + "; it was moved to "_s + Shown(aside) +
-				" and the preferences start empty."_s);
-			return;
-		}
-		if (errno != EEXIST)
-			break;
+		// The link stays, and the next write makes the file again where it led.
+		if (moved.from != path)
+			hostcore::g_prefsLinkMovedAside = path;
+		GePrint("The preferences file "_s + Shown(path) + " "_s + what + "; it was moved to "_s + Shown(moved.to) +
+			" and the preferences start empty."_s);
+		return;
 	}
 	hostcore::g_prefsFileHeld = true;
 	GePrint("The preferences file "_s + Shown(path) + " "_s + what +
 		" and cannot be moved aside; it is left as it is and the preferences are not saved."_s);
+}
+
+// A file that is there but cannot be opened or read whole (no permission, an I/O error): not a
+// damaged file, so it is neither moved aside nor written over; its reason, else empty.
+std::string CannotBeRead(const std::string& path, hostcore::WholeFile read, int systemError)
+{
+	const bool there = read == hostcore::WholeFile::Missing && ::access(path.c_str(), F_OK) == 0;
+	if (!there && read != hostcore::WholeFile::Failed)
+		return std::string();
+	return hostcore::WholeFileReason(read, systemError, hostcore::ReadLimit());
 }
 }  // namespace
 
@@ -209,35 +217,39 @@ json PluginsToJson(const std::map<Int32, std::unique_ptr<BaseContainer>>& plugin
 	return doc;
 }
 
-// The plug-in containers of a preferences file; empty for an absent file and one moved aside.
-std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::string& path)
+bool ReadPreferencesFile(const std::string& path, PluginContainers* plugins, std::string* error)
 {
-	std::map<Int32, std::unique_ptr<BaseContainer>> plugins;
-	g_unread = UnreadPreferences();
-	g_prefsFileHeld = false;
 	std::string text;
 	int systemError = 0;
 	const WholeFile read = ReadWholeFile(path, ReadLimit(), &text, &systemError);
-	if (read == WholeFile::Missing && ::access(path.c_str(), F_OK) != 0)
-		return plugins;  // nothing there yet
+	if (std::string reason = CannotBeRead(path, read, systemError); !reason.empty())
+	{
+		*error = std::move(reason);
+		return false;
+	}
+	plugins->clear();
+	g_unread = UnreadPreferences();
+	g_prefsFileHeld = false;
+	if (read == WholeFile::Missing)
+		return true;  // nothing there yet
 	if (read == WholeFile::Folder || read == WholeFile::Special)
 	{
 		// Not a file that was written here: left alone, never written over.
 		g_prefsFileHeld = true;
 		GePrint("The preferences file "_s + Shown(path) + " is no file; it is left as it is and the preferences are not saved."_s);
-		return plugins;
+		return true;
 	}
 	if (read == WholeFile::TooLarge)
 	{
-		MoveAside(path, "is larger than the host reads (" + SizeText(ReadLimit()) + ")");
-		return plugins;
+		MovePreferencesAside(path, "is larger than the host reads (" + SizeText(ReadLimit()) + ")");
+		return true;
 	}
-	if (read == WholeFile::Read && JsonNesting(text) > kMaxNesting)
+	if (JsonNesting(text) > kMaxNesting)
 	{
-		MoveAside(path, "nests deeper than the host reads (" + std::to_string(kMaxNesting) + " levels)");
-		return plugins;
+		MovePreferencesAside(path, "nests deeper than the host reads (" + std::to_string(kMaxNesting) + " levels)");
+		return true;
 	}
-	const json doc = read == WholeFile::Read ? json::parse(text, nullptr, false) : json();
+	const json doc = json::parse(text, nullptr, false);
 	const auto member = [&doc](const char* name) {
 		const auto it = doc.is_object() ? doc.find(name) : doc.end();
 		return it != doc.end() ? &*it : nullptr;
@@ -248,16 +260,16 @@ std::map<Int32, std::unique_ptr<BaseContainer>> ReadPreferencesFile(const std::s
 	if (format == nullptr || *format != kFormat || version == nullptr || *version != kVersion || list == nullptr ||
 		!list->is_array())
 	{
-		MoveAside(path);
-		return plugins;
+		MovePreferencesAside(path);
+		return true;
 	}
 	for (const auto& item : doc.items())
 		if (item.key() != "format" && item.key() != "version" && item.key() != "plugins")
 			g_unread.members[item.key()] = item.value().dump();
 	for (const json& item : *list)
-		if (!ReadPlugin(item, plugins))
+		if (!ReadPlugin(item, *plugins))
 			g_unread.plugins.push_back(item.dump());
-	return plugins;
+	return true;
 }
 
 void ForgetPreferences()
@@ -291,7 +303,7 @@ bool WritePreferencesFile(const std::string& path, const std::map<Int32, std::un
 		*error = "it would be larger than the host reads (" + SizeText(ReadLimit()) + ")";
 		return false;
 	}
-	return ReplaceFile(path, text, error);
+	return ReplaceFile(path, text, error, path == g_prefsLinkMovedAside ? DanglingLink::Follow : DanglingLink::Refuse);
 }
 }  // namespace hostcore
 

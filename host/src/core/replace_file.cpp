@@ -1,15 +1,17 @@
 // Writing a file so that a failed write loses nothing (scene files, the preferences): the text
 // goes to a temporary file in the target's folder (so on its file system), is flushed to the disk and renamed over the target
 // only when all of it is there. On any failure (a full disk, a file size limit, a folder that
-// refuses) the target stays as it was, byte for byte, and the temporary file is removed.
+// refuses) the target stays as it was, byte for byte, and the temporary file is removed. A file
+// that cannot be read is moved aside the same way, by a rename beside it that replaces nothing.
 //
 // What the stand-in decides here:
 // - A target that exists and is no regular file (a folder, a FIFO, a device) is refused before
 //   anything is opened: opening a FIFO would wait for a reader, a device is no file to replace.
-// - A symbolic link is followed: the file it leads to is replaced and the link stays; a link that
-//   leads nowhere is refused. A chain of more links than the system follows in one path (40), a
-//   loop among them, is refused with the system's reason ("Too many levels of symbolic links"),
-//   the links left as they are.
+// - A symbolic link is followed: the file it leads to is replaced (or moved aside) and the link
+//   stays; a link that leads nowhere is refused, unless the caller has itself moved aside the file
+//   it led to (DanglingLink::Follow): then the file is made again where it was. A chain of more
+//   links than the system follows in one path (40), a loop among them, is refused with the
+//   system's reason ("Too many levels of symbolic links"), the links left as they are.
 // - Links are read and followed from the folder each sits in, held open, never by a whole path:
 //   a target deep in a folder tree, its absolute path past PATH_MAX, is saved again as it was
 //   saved first, by the same relative path.
@@ -38,6 +40,8 @@ namespace
 {
 // Names tried for the temporary file before giving up: others may be saving beside us.
 constexpr int kTemporaryNames = 100;
+// Names NAME.bad-1 .. NAME.bad-1000 tried for a file moved aside.
+constexpr int kAsideNames = 1000;
 
 std::string SystemReason()
 {
@@ -110,12 +114,21 @@ struct Target
 {
 	Descriptor folder;
 	std::string name;
+	std::string shown;  // its path as path and the links spell it, for messages
 	bool exists = false;
 	mode_t mode = 0;  // the permission bits of the file that exists
 };
 
-// false, with the reason, for a target that is no regular file or that cannot be reached.
-bool ResolveTarget(const std::string& path, Target* target, std::string* error)
+// path + a link's text: the path of what the link leads to, as the kernel would follow it.
+std::string FollowedPath(const std::string& path, const std::string& to)
+{
+	const std::size_t slash = path.rfind('/');
+	return to.empty() || to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+}
+
+// false, with the reason, for a target that is no regular file or that cannot be reached; a link
+// that leads to no file is refused unless dangling says to follow it.
+bool ResolveTarget(const std::string& path, DanglingLink dangling, Target* target, std::string* error)
 {
 	auto fail = [error](std::string reason) {
 		*error = std::move(reason);
@@ -125,6 +138,7 @@ bool ResolveTarget(const std::string& path, Target* target, std::string* error)
 	std::string name;
 	std::tie(folderPath, name) = SplitFolder(path);
 	target->folder = Descriptor(OpenFolder(AT_FDCWD, folderPath));
+	target->shown = path;
 	if (target->folder.Get() < 0)
 		return fail(SystemReason());
 	for (int links = 0;; ++links)
@@ -134,7 +148,7 @@ bool ResolveTarget(const std::string& path, Target* target, std::string* error)
 		{
 			if (errno != ENOENT)
 				return fail(SystemReason());
-			if (links > 0)
+			if (links > 0 && dangling == DanglingLink::Refuse)
 				return fail("a link that leads to no file");
 			target->name = name;
 			return true;
@@ -147,6 +161,7 @@ bool ResolveTarget(const std::string& path, Target* target, std::string* error)
 			if (links == kMaxLinks || !ReadLink(target->folder.Get(), name, &to))
 				return fail(SystemReason());
 			// A link's own path starts from the folder the link sits in.
+			target->shown = FollowedPath(target->shown, to);
 			std::string linkFolder;
 			std::tie(linkFolder, name) = SplitFolder(to);
 			const int next = OpenFolder(target->folder.Get(), linkFolder);
@@ -157,9 +172,6 @@ bool ResolveTarget(const std::string& path, Target* target, std::string* error)
 		}
 		if (!S_ISREG(st.st_mode))
 			return fail(S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
-		// A file the saver may not write is not replaced either, though its folder would allow it.
-		if (::faccessat(target->folder.Get(), name.c_str(), W_OK, 0) != 0)
-			return fail(SystemReason());
 		target->name = name;
 		target->exists = true;
 		target->mode = st.st_mode & 07777;
@@ -251,16 +263,59 @@ bool WriteAndRename(int folder, const std::string& base, const std::string& text
 }
 }  // namespace
 
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error)
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* error, DanglingLink dangling)
 {
 	// The folder is held open and its files named relative to it: the temporary name may be
 	// longer than the target's, and the whole path with it longer than a path may be.
 	Target target;
-	if (!UsablePath(path, error) || !ResolveTarget(path, &target, error))
+	if (!UsablePath(path, error) || !ResolveTarget(path, dangling, &target, error))
 		return false;
+	// A file the saver may not write is not replaced either, though its folder would allow it.
+	if (target.exists && ::faccessat(target.folder.Get(), target.name.c_str(), W_OK, 0) != 0)
+	{
+		*error = SystemReason();
+		return false;
+	}
 	const bool written = WriteAndRename(target.folder.Get(), target.name, text, target.exists ? &target.mode : nullptr, error);
 	if (written)
 		FlushFolder(target.folder.Get());
 	return written;
+}
+
+bool MoveAside(const std::string& path, MovedAside* moved, std::string* error)
+{
+	Target target;
+	if (!UsablePath(path, error) || !ResolveTarget(path, DanglingLink::Refuse, &target, error))
+		return false;
+	if (!target.exists)
+	{
+		*error = std::strerror(ENOENT);
+		return false;
+	}
+	const int folder = target.folder.Get();
+	for (int n = 1; n <= kAsideNames; ++n)
+	{
+		const std::string suffix = ".bad-" + std::to_string(n);
+		const std::string aside = target.name + suffix;
+		int renamed = ::renameat2(folder, target.name.c_str(), folder, aside.c_str(), RENAME_NOREPLACE);
+		// A file system without RENAME_NOREPLACE: look first, then rename.
+		if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
+		{
+			renamed = ::faccessat(folder, aside.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0
+				? (errno = EEXIST, -1)
+				: ::renameat(folder, target.name.c_str(), folder, aside.c_str());
+		}
+		if (renamed == 0)
+		{
+			FlushFolder(folder);
+			moved->from = target.shown;
+			moved->to = target.shown + suffix;
+			return true;
+		}
+		if (errno != EEXIST)
+			break;
+	}
+	*error = SystemReason();
+	return false;
 }
 }  // namespace hostcore

@@ -79,17 +79,21 @@ long long LiveMemoryBytes();
 // nested containers; links and pointers are not kept). Setting it replaces what is in memory
 // with what the file holds; an absent file gives empty preferences, and so does one that is no
 // preferences document (malformed, foreign, larger than the read limit of SetReadLimit, nested
-// more than 128 JSON levels deep), which is moved aside to PATH.bad-<n> first. Empty path: the
-// preferences live in memory only.
+// more than 128 JSON levels deep), which is moved aside to PATH.bad-<n> first; where PATH is a
+// link, the file it leads to is moved aside beside itself, and the next write makes it again
+// there through the link. Empty path: the preferences live in memory only.
 // While a file is set, every SetWorldPluginData writes it at once (a temporary file renamed
 // over it); when the file cannot be written, SetWorldPluginData returns false and changes nothing.
 // A path with a NUL in it is refused (see UsablePath), and so is a path where no preferences file
 // can be: something there that is no regular file (a folder, a named pipe, a device), a link that
-// leads to no file, or a path the system cannot look at (a link loop: its reason). Refused means
-// false with the reason in *error, and the preferences, in memory and their file, stay as they
-// were. A path where nothing is yet is taken: the first save makes the file. The file that is set
-// already, set again, is read again whatever it has become (a restart of the host): a folder there
-// is left alone and the preferences are not saved.
+// leads to no file, a path the system cannot look at (a link loop: its reason), or a file that is
+// there but cannot be opened or read (no permission, an I/O error: the system's reason; it is no
+// damaged file, so it is not moved aside). Refused means false with the reason in *error, and the
+// preferences, in memory and their file, stay as they were. A path where nothing is yet is taken:
+// the first save makes the file. The file that is set already, set again, is read again whatever
+// it has become (a restart of the host): a folder there is left alone and the preferences are not
+// saved; a file that cannot be opened or read is refused with its reason as above, the
+// preferences start empty and are not saved over it.
 bool SetPreferencesFile(const std::string& path, std::string* error = nullptr);
 // Writes the preferences file; true when written or when no file is set. false, with the reason
 // in *error when it is given ("File too large"), when the file stays as it was.
