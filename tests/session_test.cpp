@@ -61,6 +61,7 @@ TEST(Session, ScriptErrorsStopWithTheLineNumber)
 		{"save-scene\n", "1: save-scene: expects a file"},
 		{"answer yes\n# never asked\n", "2: queued input was never used (0 for modal dialogs, 1 answers)"},
 		{"modal-click 1\n", "1: queued input was never used (1 for modal dialogs, 0 answers)"},
+		{"# the last line has no line end\nos mac", "2: os: expects windows or other"},
 		{"# then a line of more than the 64 MiB a line may hold\n" + std::string((64 << 20) + 1, 'x'), "2: a line longer than 64 MiB"},
 	};
 	for (const Row& row : rows)
