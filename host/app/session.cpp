@@ -47,29 +47,25 @@
 // An unknown action, bad arguments or an action that fails stops the script with its line number
 // and exit status 1; so does a question or modal dialog that had no queued input, and queued input
 // that nothing used. At the end of the script a module still loaded is quit as by quit.
-// The script is read as its lines come (from a terminal or a pipe each is played as it arrives),
-// lines of up to 64 MiB. A script that cannot be read stops the run with the system's reason
-// ("cannot read the script stdin: Bad file descriptor"); a SCRIPT that is no regular file (a FIFO,
-// a device) is refused unopened.
-#include <fcntl.h>
-#include <sys/stat.h>
+// The script is read as its lines come (script.h: from a terminal or a pipe each is played as it
+// arrives), lines of up to 64 MiB. A script that cannot be read stops the run with the system's
+// reason ("cannot read the script stdin: Bad file descriptor"); a SCRIPT that is no regular file
+// (a FIFO, a device) is refused unopened.
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app.h"
+#include "script.h"
 #include "bmflip.h"
 #include "hosttest/gui.h"
 #include "hosttest/harness.h"
@@ -92,108 +88,9 @@ void PrintLine(const std::string& line)
 	std::fflush(stdout);
 }
 
-std::string Trim(const std::string& text)
-{
-	const std::size_t first = text.find_first_not_of(" \t\r\n");
-	if (first == std::string::npos)
-		return std::string();
-	const std::size_t last = text.find_last_not_of(" \t\r\n");
-	return text.substr(first, last - first + 1);
-}
-
-// The first word and the rest of the text, both trimmed.
-std::pair<std::string, std::string> SplitWord(const std::string& text)
-{
-	const std::string trimmed = Trim(text);
-	const std::size_t end = trimmed.find_first_of(" \t");
-	if (end == std::string::npos)
-		return {trimmed, std::string()};
-	return {trimmed.substr(0, end), Trim(trimmed.substr(end))};
-}
-
-// SplitWord, where a first word that starts with a double quote is a JSON string: it ends at its
-// closing quote, blanks and all, which a blank or the end of the text must follow. Anything else
-// (no closing quote, text glued to it) is split at blanks as any word, for ParseValue to refuse.
-std::pair<std::string, std::string> SplitValueWord(const std::string& text)
-{
-	const std::string trimmed = Trim(text);
-	if (trimmed.empty() || trimmed[0] != '"')
-		return SplitWord(trimmed);
-	for (std::size_t i = 1; i < trimmed.size(); ++i)
-	{
-		if (trimmed[i] == '\\')
-		{
-			++i;
-			continue;
-		}
-		if (trimmed[i] != '"')
-			continue;
-		if (i + 1 == trimmed.size() || trimmed[i + 1] == ' ' || trimmed[i + 1] == '\t')
-			return {trimmed.substr(0, i + 1), Trim(trimmed.substr(i + 1))};
-		break;
-	}
-	return SplitWord(trimmed);
-}
-
-// The words of the text, split at blanks and tabs.
-std::vector<std::string> Words(const std::string& text)
-{
-	std::vector<std::string> words;
-	for (auto [word, rest] = SplitWord(text); !word.empty(); std::tie(word, rest) = SplitWord(rest))
-		words.push_back(word);
-	return words;
-}
-
-std::optional<bool> ParseBool(const std::string& word)
-{
-	if (word == "true")
-		return true;
-	if (word == "false")
-		return false;
-	return std::nullopt;
-}
-
-// A finite number in C notation ("0.25", "-1", "1e-3").
-std::optional<Float> ParseFloat(const std::string& word)
-{
-	Float value = 0.0;
-	const char* end = word.data() + word.size();
-	const auto [at, ec] = std::from_chars(word.data(), end, value);
-	if (word.empty() || ec != std::errc() || at != end || !std::isfinite(value))
-		return std::nullopt;
-	return value;
-}
-
 nlohmann::ordered_json VectorJson(const Vector& v)
 {
 	return nlohmann::ordered_json::array({v.x, v.y, v.z});
-}
-
-std::optional<Int32> ParseInt(const std::string& word)
-{
-	Int32 value = 0;
-	const char* end = word.data() + word.size();
-	const auto [at, ec] = std::from_chars(word.data(), end, value);
-	if (word.empty() || ec != std::errc() || at != end)
-		return std::nullopt;
-	return value;
-}
-
-// A value or path: the text as it is, or a JSON string when it starts with a double quote.
-std::optional<std::string> ParseValue(const std::string& text)
-{
-	if (text.empty() || text[0] != '"')
-		return text;
-	try
-	{
-		const nlohmann::json value = nlohmann::json::parse(text);
-		if (value.is_string())
-			return value.get<std::string>();
-	}
-	catch (const nlohmann::json::exception&)
-	{
-	}
-	return std::nullopt;
 }
 
 std::string SourceRelative(const std::string& path)
@@ -202,86 +99,12 @@ std::string SourceRelative(const std::string& path)
 	return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
 }
 
-// The most bytes of one script line: write-file's text may be a whole file of the largest the host
-// reads (32 MiB), escaped as a JSON string. A longer line stops the script rather than the memory.
-constexpr std::size_t kMaxScriptLine = std::size_t{64} << 20;
-
 // An action's word as a message names it: a word that is no action may be a line's worth of bytes.
 std::string ActionName(const std::string& action)
 {
 	constexpr std::size_t kShown = 64;
 	return action.size() <= kShown ? action : action.substr(0, kShown) + "...";
 }
-
-// A script's lines as they come, read with read(2): from a terminal or a pipe each line is played
-// as soon as it is there, and a read that fails keeps its errno.
-class ScriptReader
-{
-public:
-	explicit ScriptReader(int fd) : _fd(fd) {}
-
-	enum class Outcome
-	{
-		Line,
-		End,
-		TooLong,  // kMaxScriptLine bytes without a line end
-		Failed    // Error() holds the reason
-	};
-	// The next line, without its "\n"; the last line need not end in one.
-	Outcome Next(std::string* line)
-	{
-		for (;;)
-		{
-			const std::size_t end = _buffer.find('\n', _scanned);
-			if (end != std::string::npos)
-				return Take(end, end + 1, line);
-			_scanned = _buffer.size();
-			if (_buffer.size() - _start > kMaxScriptLine)
-				return Outcome::TooLong;
-			if (_ended)
-				return _start < _buffer.size() ? Take(_buffer.size(), _buffer.size(), line) : Outcome::End;
-			if (!Fill())
-				return Outcome::Failed;
-		}
-	}
-	const std::string& Error() const { return _error; }
-
-private:
-	static constexpr std::size_t kChunk = 64 * 1024;
-
-	Outcome Take(std::size_t end, std::size_t next, std::string* line)
-	{
-		line->assign(_buffer, _start, end - _start);
-		_start = _scanned = next;
-		return Outcome::Line;
-	}
-
-	// One read(2) more at the end of the buffer; false with the reason when it fails.
-	bool Fill()
-	{
-		_buffer.erase(0, _start);
-		_scanned -= _start;
-		_start = 0;
-		const std::size_t had = _buffer.size();
-		_buffer.resize(had + kChunk);
-		ssize_t n;
-		do
-			n = ::read(_fd, _buffer.data() + had, kChunk);
-		while (n < 0 && errno == EINTR);
-		_buffer.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
-		if (n < 0)
-			_error = std::strerror(errno);
-		_ended = n == 0;
-		return n >= 0;
-	}
-
-	int _fd;
-	std::string _buffer;
-	std::size_t _start = 0;    // where the next line begins
-	std::size_t _scanned = 0;  // searched for a line end up to here
-	bool _ended = false;
-	std::string _error;
-};
 
 class Session
 {
@@ -773,34 +596,6 @@ int CannotReadScript(const std::string& name, const std::string& reason)
 	return 1;
 }
 
-// The script file, open for reading; -1 with the reason. What is no regular file is refused before
-// it is opened for reading: a FIFO would wait for a writer, a device may never end.
-int OpenScript(const std::string& path, std::string* reason)
-{
-	struct stat st{};
-	if (::stat(path.c_str(), &st) != 0)
-	{
-		*reason = std::strerror(errno);
-		return -1;
-	}
-	if (!S_ISREG(st.st_mode))
-	{
-		// A folder as standard input gives the system's EISDIR on the first read: the same here.
-		*reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-		return -1;
-	}
-	// Opened without waiting, and looked at again: it may have been replaced since.
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-	{
-		*reason = fd < 0 ? std::strerror(errno) : "not a regular file";
-		if (fd >= 0)
-			::close(fd);
-		return -1;
-	}
-	::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	return fd;
-}
 }  // namespace
 
 int RunCommand(const Arguments& args)
